@@ -84,6 +84,10 @@ Frame ReadFrame(const ptree& node) {
         }
     }
 
+    // Edges computed from huge values (a left and a width near the largest
+    // float) overflow; no picture or layout can use such a frame.
+    if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b))
+        throw Error("Can't read frame. Its edges lie beyond the largest number");
     return Frame(l, t, r, b);
 }
 

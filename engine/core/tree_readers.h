@@ -28,7 +28,8 @@ vector2 ReadVector2(const boost::property_tree::ptree& node, vector2 def);
 // A frame from "left", "top", "right", "bottom", "centerX", "centerY",
 // "width" and "height", with "yUp" (default true) telling whether top lies
 // above bottom. The horizontal edges are settled before the vertical ones;
-// the first pair that cannot be settled throws Error.
+// the first pair that cannot be settled throws Error, and so do edges that
+// overflow.
 Frame ReadFrame(const boost::property_tree::ptree& node);
 
 // An image from "texture" (a file name for GetTexture; required),

@@ -8,6 +8,7 @@
 #include "game/behaviors/rest.h"
 #include "game/behaviors/soft_body.h"
 #include "game/level/level_scene.h"
+#include "game/level/weapon_desc.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -181,7 +182,7 @@ void AIPlayer::evaluate_search(AIRoutine* routine) {
 
 void AIPlayer::take_shot(const Shot& best) {
     if (!world_.scene) throw Error("The computer player's world has no scene.");
-    const float max_velocity = world_.scene->weapons.get_child("grenade").get<float>("maxVelocity");
+    const float max_velocity = ReadMaxVelocity(DescReader(world_.scene->weapons.get_child("grenade"), "grenade.", nullptr));
     const double max_shoot_time = world_.config ? world_.config->maxShootTime : MatchConfig().maxShootTime;
 
     aim_reference_ = vector3(best.velocity.x * -kSpeedMargin, best.velocity.y * -kSpeedMargin, 0.0f);

@@ -7,6 +7,7 @@
 #include "game/ai/ai_random.h"
 #include "game/behaviors/soft_body.h"
 #include "game/level/explosion_type_defaults.h"
+#include "game/level/weapon_desc.h"
 #include "game/level/level_scene.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -159,9 +160,10 @@ vector2 ARFindPossibleShots::position_2d(const Entity* entity) {
 float ARFindPossibleShots::blast_radius() const {
     if (!world_.scene) return ExplosionTypeDefaults::radius;
     const ptree& weapons = world_.scene->weapons;
+    // The explosion type as a thrown grenade takes it.
     const std::string type = weapons.get<std::string>("grenade.explosionType", "normal");
-    return weapons.get<float>(ptree::path_type("explosionTypes." + type + ".radius", '.'),
-                              ExplosionTypeDefaults::radius);
+    const boost::optional<const ptree&> desc = weapons.get_child_optional("explosionTypes." + type);
+    return ReadExplosionType(DescReader(desc ? *desc : ptree(), std::string(), nullptr)).radius;
 }
 
 void ARFindPossibleShots::retain_entities(const WorldDesc& fresh) {
@@ -184,8 +186,7 @@ bool ARFindPossibleShots::run() {
     const vector2 pos = position_2d(self_desc_.entity);
 
     if (!world_.scene) throw Error("The computer player's world has no scene.");
-    const ptree& grenade = world_.scene->weapons.get_child("grenade");
-    const float max_velocity = grenade.get<float>("maxVelocity");
+    const float max_velocity = ReadMaxVelocity(DescReader(world_.scene->weapons.get_child("grenade"), "grenade.", nullptr));
     const float radius = blast_radius();
 
     shots.clear();

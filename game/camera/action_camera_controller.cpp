@@ -199,7 +199,9 @@ void ActionCameraController::refresh(double dt, const OBox& old) {
         clamp_to_level(a.min, a.max);
     }
 
-    while (static_cast<float>(history_.size()) > history_duration_ / refresh_interval_) history_.pop_front();
+    // A history of no length (or less) keeps no box.
+    while (!history_.empty() && static_cast<float>(history_.size()) > history_duration_ / refresh_interval_)
+        history_.pop_front();
     for (OBox& h : history_) h.rotate_to(frame.rotation);
     if (!a_empty) history_.push_back(a);
     if (history_.empty()) return;

@@ -7,7 +7,7 @@
 #include "game/behaviors/game_events.h"
 #include "game/behaviors/soft_body.h"
 #include "game/behaviors/soft_body_entities.h"
-#include "game/level/data_rules.h"
+#include "game/level/weapon_desc.h"
 #include "game/level/level_scene.h"
 
 #include <boost/property_tree/exceptions.hpp>
@@ -33,28 +33,21 @@ float Length(const vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * 
 }  // namespace
 
 void LevelScene::launch_clusters(const ClusterDesc& cluster) {
-    const ptree& desc = cluster.description;
-    const std::string type = desc.get<std::string>("type", "");
+    const ClusterRelease c = ReadClusterRelease(DescReader(cluster.description, std::string(), nullptr));
     // An empty path would name the whole tree.
-    if (type.empty()) throw boost::property_tree::ptree_bad_path("No such node", ptree::path_type(type));
-    const float max_velocity = weapons.get_child(type).get<float>("maxVelocity", 1.0f);
+    if (c.type.empty()) throw boost::property_tree::ptree_bad_path("No such node", ptree::path_type(c.type));
+    const float max_velocity = ReadClusterWeaponSpeed(DescReader(weapons.get_child(c.type), c.type + ".", nullptr));
+    if (c.num <= 0) return;
 
-    int num = desc.get<int>("num", 0);
-    const float relative = desc.get<float>("directionalRelative", 0.0f);
-    const float orthogonal = desc.get<float>("orthogonalVel", 0.0f);
-    const float min_h = desc.get<float>("minHorizontalVel", 0.0f);
-    const float max_h = desc.get<float>("maxHorizontalVel", 0.0f);
-    const float min_v = desc.get<float>("minVerticalVel", 0.0f);
-    const float max_v = desc.get<float>("maxVerticalVel", 0.0f);
-    const double timer = static_cast<double>(desc.get<float>("timer", 0.0f));
-    const bool ignore_explosions = desc.get<bool>("ignoreExplosions", true);
-
-    if (num <= 0) return;
-    if (num > kMaxClusters) {
-        std::cout << "WARNING: a cluster of '" << type << "' with num " << num << " releases only " << kMaxClusters
-                  << std::endl;
-        num = kMaxClusters;
-    }
+    const float relative = c.directional_relative;
+    const float orthogonal = c.orthogonal_vel;
+    const float min_h = c.min_horizontal_vel;
+    const float max_h = c.max_horizontal_vel;
+    const float min_v = c.min_vertical_vel;
+    const float max_v = c.max_vertical_vel;
+    const double timer = c.timer;
+    const bool ignore_explosions = c.ignore_explosions;
+    const int num = c.num;
 
     PhysicsHandler* physics = physics_handler();
     std::vector<SoftBodyEntity*> launched;
@@ -85,7 +78,7 @@ void LevelScene::launch_clusters(const ClusterDesc& cluster) {
         // clusters at rest rather than at an undefined one.
         const float power = max_velocity > 0.0f ? Length(d) / max_velocity : 0.0f;
         std::cout << "LAUNCHING CLUSTER WITH DIR " << d << " AND POWER " << power << std::endl;
-        auto* grenade = dynamic_cast<SoftBodyEntity*>(throw_grenade(type, cluster.position, d, power, timer, nullptr));
+        auto* grenade = dynamic_cast<SoftBodyEntity*>(throw_grenade(c.type, cluster.position, d, power, timer, nullptr));
         // A clusters-only cluster weapon makes no grenade (the data rules
         // refuse one): there is nothing to set up.
         if (!grenade) continue;

@@ -1,12 +1,16 @@
 #include "game/level/data_rules.h"
 
+#include "engine/audio/sound_handler.h"
 #include "engine/core/error.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/platform.h"
+#include "engine/core/resources.h"
 #include "engine/core/tree_readers.h"
 #include "engine/physics/soft_body_circle.h"
 #include "engine/physics/soft_body_desc.h"
 #include "game/level/explosion_type_defaults.h"
+#include "game/level/item_desc.h"
+#include "game/level/weapon_desc.h"
 #include "game/level/level_generation.h"
 
 #include <boost/optional.hpp>
@@ -26,16 +30,10 @@ using boost::property_tree::ptree;
 
 namespace {
 
-// A top-level child by its exact name (weapon names are not paths).
-ptree const* Child(ptree const& tree, std::string const& name) {
-    auto const it = tree.find(name);
-    return it == tree.not_found() ? nullptr : &it->second;
-}
-
 // A top-level child by its exact name, or an empty tree.
 ptree const& ChildOrEmpty(ptree const& tree, std::string const& name) {
     static const ptree empty;
-    ptree const* child = Child(tree, name);
+    ptree const* child = ChildNamed(tree, name);
     return child ? *child : empty;
 }
 
@@ -44,87 +42,40 @@ bool Converts(ptree const& node) {
     return static_cast<bool>(node.get_value_optional<T>());
 }
 
-// A value as the warnings show it.
-template <class T>
-std::string Shown(T value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-std::string Shown(bool value) { return value ? "true" : "false"; }
-
-// What a text is not, for a value of type T.
-template <class T>
-std::string NotA(std::string const& text) {
-    if (std::is_same<T, bool>::value) return "'" + text + "' is not true or false";
-    return "'" + text + (std::is_integral<T>::value ? "' is not a whole number" : "' is not a number");
+// A file the game loads: one that is not there or does not decode is a
+// defect.
+void CheckFile(Findings& out, FileState state, std::string const& key, const char* kind, std::string const& name) {
+    if (state == FileState::missing)
+        out.refuse(key, std::string("no ") + kind + " file '" + name + "'");
+    else if (state == FileState::does_not_load)
+        out.refuse(key, std::string(kind) + " file '" + name + "' does not decode");
 }
 
-class Findings {
-public:
-    explicit Findings(std::string file) : file_(std::move(file)) {}
-    void refuse(std::string const& key, std::string const& what) { found_.defects.push_back(line(key, what)); }
-    void warn(std::string const& key, std::string const& what, std::string const& used) {
-        found_.warnings.push_back(line(key, what) + ", " + used + " used");
-    }
+void CheckTexture(Findings& out, DataFiles const& files, std::string const& key, std::string const& name) {
+    if (name.empty())
+        out.refuse(key, "names no texture");
+    else
+        CheckFile(out, files.texture(name), key, "texture", name);
+}
 
-    // The value the game reads from an optional child: the child's own when
-    // it converts, otherwise the reader's default (with a warning when the
-    // child is there).
-    template <class T>
-    T value(ptree const& node, std::string const& prefix, std::string const& key, T fallback) {
-        ptree const* child = Child(node, key);
-        if (!child) return fallback;
-        if (boost::optional<T> const v = child->get_value_optional<T>()) return *v;
-        warn(prefix + key, NotA<T>(child->data()), Shown(fallback));
-        return fallback;
-    }
-    // The value of a child the game reads without a default: missing or not
-    // converting, it is a defect and none.
-    template <class T>
-    boost::optional<T> required(ptree const& node, std::string const& prefix, std::string const& key,
-                                std::string const& missing = "missing") {
-        ptree const* child = Child(node, key);
-        if (!child) {
-            refuse(prefix + key, missing);
-            return boost::none;
-        }
-        boost::optional<T> const v = child->get_value_optional<T>();
-        if (!v) refuse(prefix + key, NotA<T>(child->data()));
-        return v;
-    }
-    void texture(DataFiles const& files, std::string const& key, std::string const& name) {
-        if (name.empty())
-            refuse(key, "names no texture");
-        else if (!files.texture(name))
-            refuse(key, "no texture file '" + name + "'");
-    }
-    // An image or icon: a texture that exists and a source frame that reads.
-    void image(ptree const& node, std::string const& key, DataFiles const& files) {
-        boost::optional<std::string> const name = node.get_optional<std::string>("texture");
-        if (!name)
-            refuse(key + ".texture", "missing");
-        else
-            texture(files, key + ".texture", *name);
-        for (const char* frame : {"srcFrame", "destFrame"}) {
-            ptree const* f = Child(node, frame);
-            if (!f) continue;
-            try {
-                ReadFrame(*f);
-            } catch (Error const& e) {
-                refuse(key + "." + frame, e.message());
-            }
+// An image or icon as ReadImage reads it: a texture that loads and frames
+// that read.
+void CheckImage(Findings& out, ptree const& node, std::string const& key, DataFiles const& files) {
+    boost::optional<std::string> const name = node.get_optional<std::string>("texture");
+    if (!name)
+        out.refuse(key + ".texture", "missing");
+    else
+        CheckTexture(out, files, key + ".texture", *name);
+    for (const char* frame : {"srcFrame", "destFrame"}) {
+        ptree const* f = ChildNamed(node, frame);
+        if (!f) continue;
+        try {
+            ReadFrame(*f);
+        } catch (Error const& e) {
+            out.refuse(key + "." + frame, e.message());
         }
     }
-
-    DataFindings take() { return std::move(found_); }
-
-private:
-    std::string line(std::string const& key, std::string const& what) const { return file_ + ": " + key + ": " + what; }
-
-    std::string file_;
-    DataFindings found_;
-};
+}
 
 // What is wrong with a name that the game looks up as a path ('.'
 // separating its parts) where the rules look it up as it stands; empty when
@@ -148,13 +99,14 @@ bool CheckName(Findings& out, std::string const& key, std::string const& name) {
 // InitSoftBodyDesc) named by prefix in the lines: values that read (a
 // warning and the reader's default otherwise), what the circle builder
 // (CreateSoftBody_Circle) refuses and, for a textured body, a texture that
-// exists.
+// loads.
 void CheckBody(Findings& out, ptree const& body, std::string const& prefix, bool textured, DataFiles const& files) {
     SoftBodyDesc const d;
+    DescReader const reader(body, prefix, &out);
     const std::pair<const char*, int> whole[] = {{"numBoundaryPoints", d.num_boundary_points},
                                                  {"nbrConnectionRadius", d.nbr_connection_radius},
                                                  {"opposingConnectionRadius", d.opposing_connection_radius}};
-    for (auto const& key : whole) out.value<int>(body, prefix, key.first, key.second);
+    for (auto const& key : whole) reader.value<int>(key.first, key.second);
     // The mass is kept inverted.
     const std::pair<const char*, float> numbers[] = {
         {"radius", d.radius},
@@ -175,40 +127,32 @@ void CheckBody(Findings& out, ptree const& body, std::string const& prefix, bool
         {"springShortConstant", d.spring_short_constant},
         {"springLongConstant", d.spring_long_constant},
         {"springDamping", d.spring_damping}};
-    for (auto const& key : numbers) out.value<float>(body, prefix, key.first, key.second);
-    out.value<bool>(body, prefix, "stickyParticles", d.sticky_particles);
+    for (auto const& key : numbers) reader.value<float>(key.first, key.second);
+    reader.value<bool>("stickyParticles", d.sticky_particles);
     SoftBodyDesc desc;
     InitSoftBodyDescNoTexture(desc, body, "");
     SoftBodyCircleFault const fault = FindSoftBodyCircleFault(desc);
     if (!fault.empty()) out.refuse(prefix + fault.key, fault.what);
-    if (textured) out.texture(files, prefix + "texture", body.get<std::string>("texture", d.texture));
+    if (textured) CheckTexture(out, files, prefix + "texture", body.get<std::string>("texture", d.texture));
 }
 
 void CheckExplosionTypes(Findings& out, ptree const& weapons, DataFiles const& files) {
-    ptree const* types = Child(weapons, "explosionTypes");
+    ptree const* types = ChildNamed(weapons, "explosionTypes");
     if (!types) {
         out.refuse("explosionTypes", "missing");
         return;
     }
-    if (!Child(*types, "small")) out.refuse("explosionTypes.small", "missing (the explosion of a dying slob)");
+    if (!ChildNamed(*types, "small")) out.refuse("explosionTypes.small", "missing (the explosion of a dying slob)");
     for (auto const& type : *types) {
         std::string const prefix = "explosionTypes." + type.first + ".";
-        using D = ExplosionTypeDefaults;
-        if (!(out.value<float>(type.second, prefix, "radius", D::radius) > 0.0f))
-            out.refuse(prefix + "radius", "must be above 0");
-        out.value<float>(type.second, prefix, "damage", D::damage);
-        out.value<float>(type.second, prefix, "force", D::force);
-        if (out.value<float>(type.second, prefix, "peakDelay", D::peak_delay) < 0.0f)
-            out.refuse(prefix + "peakDelay", "must not be negative");
-        float const volume = out.value<float>(type.second, prefix, "soundVolume", D::sound_volume);
-        if (volume < 0.0f || volume > 100.0f) out.refuse(prefix + "soundVolume", "must lie in 0..100");
-        std::string const sound = type.second.get<std::string>("soundFile", "");
-        if (!sound.empty() && !files.sound(sound)) out.refuse(prefix + "soundFile", "no sound file '" + sound + "'");
+        ExplosionDesc const e = ReadExplosionType(DescReader(type.second, prefix, &out));
+        if (!e.sound_file.empty()) CheckFile(out, files.sound(e.sound_file), prefix + "soundFile", "sound", e.sound_file);
     }
 }
 
 // Follows the cluster types from every weapon; reports each cycle once.
-void CheckClusterCycles(Findings& out, std::map<std::string, std::string> const& next) {
+// True when there is one.
+bool CheckClusterCycles(Findings& out, std::map<std::string, std::string> const& next) {
     std::set<std::string> reported;
     for (auto const& start : next) {
         std::vector<std::string> path{start.first};
@@ -231,25 +175,43 @@ void CheckClusterCycles(Findings& out, std::map<std::string, std::string> const&
             path.push_back(at);
         }
     }
+    return !reported.empty();
+}
+
+// The grenades at the end of a weapon's chain of cluster types: the
+// product of the releases along it (the chains hold no cycle).
+long long ChainGrenades(std::string const& weapon, std::map<std::string, std::string> const& next,
+                        std::map<std::string, int> const& released) {
+    long long grenades = 1;
+    for (std::string at = weapon; next.count(at); at = next.at(at)) grenades *= released.at(at);
+    return grenades;
 }
 
 }  // namespace
 
-void DataFindings::append(DataFindings const& more) {
-    defects.insert(defects.end(), more.defects.begin(), more.defects.end());
-    warnings.insert(warnings.end(), more.warnings.begin(), more.warnings.end());
-}
-
 DataFiles InstalledDataFiles() {
-    auto in = [](int id) {
-        return [id](std::string const& name) { return !name.empty() && FileExists(PathProvider::get_path(id) + name); };
+    // Each check loads the file as its first use would, through the same
+    // resource manager, which keeps it for that use.
+    auto in = [](int id, std::function<void(std::string const& path, std::string const& name)> load) {
+        return [id, load](std::string const& name) {
+            std::string const path = PathProvider::get_path(id) + name;
+            if (name.empty() || !FileExists(path)) return FileState::missing;
+            try {
+                load(path, name);
+            } catch (Error const&) {
+                return FileState::does_not_load;
+            }
+            return FileState::loads;
+        };
     };
-    return DataFiles{in(4), in(11), in(3)};
+    return DataFiles{in(4, [](std::string const&, std::string const& name) { GetTexture(name); }),
+                     in(11, [](std::string const& path, std::string const&) { GetSoundBuffer(path.c_str()); }),
+                     in(3, [](std::string const&, std::string const&) {})};
 }
 
 std::vector<std::string> AvailableWeaponNames(ptree const& weapons) {
     std::vector<std::string> names;
-    if (ptree const* available = Child(weapons, "availableWeapons")) {
+    if (ptree const* available = ChildNamed(weapons, "availableWeapons")) {
         for (auto const& entry : *available)
             if (entry.first != "defaultWeapon") names.push_back(entry.first);
     }
@@ -259,144 +221,152 @@ std::vector<std::string> AvailableWeaponNames(ptree const& weapons) {
 DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_plays, DataFiles const& files) {
     Findings out("weapons.info");
     std::vector<std::string> const names = AvailableWeaponNames(weapons);
-    ptree const* available = Child(weapons, "availableWeapons");
+    ptree const* available = ChildNamed(weapons, "availableWeapons");
     if (!available || names.empty()) out.refuse("availableWeapons", "lists no weapon");
     if (available) {
         for (auto const& entry : *available) {
             std::string const key = "availableWeapons." + entry.first;
             if (entry.first == "defaultWeapon") {
                 std::string const name = entry.second.data();
-                if (std::find(names.begin(), names.end(), name) == names.end())
-                    out.refuse(key, "names no listed weapon '" + name + "'");
+                if (!names.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                    out.note(key, "names no listed weapon '" + name + "': '" + names.back() + "' is chosen first");
                 continue;
             }
             CheckName(out, key, entry.first);
             // Any negative count is unlimited.
-            out.value<int>(entry.second, key + ".", "num", -1);
-            if (ptree const* icon = Child(entry.second, "icon"))
-                out.image(*icon, key + ".icon", files);
+            DescReader(entry.second, key + ".", &out).value<int>("num", -1);
+            if (ptree const* icon = ChildNamed(entry.second, "icon"))
+                CheckImage(out, *icon, key + ".icon", files);
             else
                 out.refuse(key + ".icon", "missing");
-            if (!Child(weapons, entry.first)) out.refuse(key, "no weapon description '" + entry.first + "'");
+            if (!ChildNamed(weapons, entry.first)) out.refuse(key, "no weapon description '" + entry.first + "'");
         }
     }
 
+    // Every weapon that can be thrown, with the throw's own reads: the listed
+    // ones and what the match throws by name are aimed; cluster types are
+    // launched by their clusters' speeds.
     std::vector<std::string> queue = names;
     if (mines_laid) queue.push_back("mine");
     if (cpu_plays) queue.push_back("grenade");
+    std::set<std::string> const aimed(queue.begin(), queue.end());
     std::set<std::string> done, bodies;
     std::map<std::string, std::string> cluster_type;
+    std::map<std::string, int> released;
     ptree const& types = ChildOrEmpty(weapons, "explosionTypes");
     for (std::size_t i = 0; i < queue.size(); ++i) {
         std::string const name = queue[i];
         if (!done.insert(name).second) continue;
-        ptree const* desc = Child(weapons, name);
+        ptree const* desc = ChildNamed(weapons, name);
         if (!desc) {
             if (name == "mine" || name == "grenade")
                 out.refuse(name, "no weapon description (the match throws '" + name + "' by name)");
             continue;  // listed weapons and cluster types are reported where they are named
         }
         std::string const p = name + ".";
-        float const fixed = out.value<float>(*desc, p, "fixedVelocity", -1.0f);
-        if (fixed == 0.0f)
-            out.refuse(p + "fixedVelocity", "0 reads as fixed on the weapon buttons but as charged when thrown; use -1 or a speed above 0");
-        bool const fixed_speed = fixed > 0.0f;
+        DescReader const weapon(*desc, p, &out);
+        WeaponThrowDesc const w = ReadWeaponThrow(weapon);
+        bool const is_aimed = aimed.count(name) > 0;
+        if (w.fixed_velocity == 0.0f)
+            out.note(p + "fixedVelocity",
+                     "0 shows the weapon as fixed on its button, but it is thrown charged with its maxVelocity");
         // The computer players aim "grenade" by its full speed, whatever
         // else it has.
-        bool const aimed = cpu_plays && name == "grenade";
-        if (!fixed_speed || aimed) {
-            boost::optional<float> const v =
-                out.required<float>(*desc, p, "maxVelocity",
-                                    fixed_speed ? "missing (the computer players aim with it)"
-                                                : "missing (needed without a fixedVelocity above 0)");
-            if (v && !(*v > 0.0f)) out.refuse(p + "maxVelocity", "must be above 0");
+        float max_velocity = w.max_velocity;
+        if (cpu_plays && name == "grenade" && w.fixed_velocity > 0.0f)
+            max_velocity = ReadMaxVelocity(weapon, "missing (the computer players aim with it)");
+        if (!(w.fixed_velocity > 0.0f) || (cpu_plays && name == "grenade")) {
+            if (max_velocity < 0.0f && is_aimed)
+                out.refuse(p + "maxVelocity", "is below 0: the weapon would be thrown against the aim");
+            else if (max_velocity < 0.0f || (max_velocity == 0.0f && !is_aimed))
+                out.note(p + "maxVelocity", ShownValue(max_velocity) + ": its clusters are released at rest");
+            else if (max_velocity == 0.0f)
+                out.note(p + "maxVelocity", "0: the weapon is thrown at speed 0 and drops where it is thrown");
         }
-        bool const clusters_only = out.value<bool>(*desc, p, "clustersOnly", false);
-        if (!clusters_only) {
-            for (const char* key : {"timed", "groundTriggered", "slobTriggered"}) out.required<bool>(*desc, p, key);
-            boost::optional<std::string> const body = desc->get_optional<std::string>("body");
-            if (!body) {
-                out.refuse(p + "body", "missing");
-            } else if (CheckName(out, p + "body", *body)) {
-                if (ptree const* b = Child(weapons, *body)) {
-                    if (bodies.insert(*body).second) CheckBody(out, *b, *body + ".", true, files);
+        if (!w.clusters_only) {
+            if (ChildNamed(*desc, "body") && CheckName(out, p + "body", w.body)) {
+                if (ptree const* b = ChildNamed(weapons, w.body)) {
+                    if (bodies.insert(w.body).second) CheckBody(out, *b, w.body + ".", true, files);
                 } else {
-                    out.refuse(p + "body", "no body description '" + *body + "'");
+                    out.refuse(p + "body", "no body description '" + w.body + "'");
                 }
             }
-            std::string const type = desc->get<std::string>("explosionType", "normal");
-            if (CheckName(out, p + "explosionType", type) && !Child(types, type))
-                out.warn(p + "explosionType", "no explosion type '" + type + "'",
-                         "a silent explosion of radius " + Shown(ExplosionTypeDefaults::radius) + ", damage " +
-                             Shown(ExplosionTypeDefaults::damage) + " and force " +
-                             Shown(ExplosionTypeDefaults::force));
+            if (!ChildNamed(types, w.explosion_type))
+                out.warn(p + "explosionType", "no explosion type '" + w.explosion_type + "'",
+                         "a silent explosion of radius " + ShownValue(ExplosionTypeDefaults::radius) + ", damage " +
+                             ShownValue(ExplosionTypeDefaults::damage) + " and force " +
+                             ShownValue(ExplosionTypeDefaults::force));
         }
         if (name == "mine") {
-            if (clusters_only) out.refuse("mine.clustersOnly", "the match lays mines as bodies");
-            if (desc->get_optional<bool>("groundTriggered").value_or(false))
-                out.refuse("mine.groundTriggered", "true sets every mine off where it is laid");
+            if (w.clusters_only) out.refuse("mine.clustersOnly", "the match lays mines as bodies");
+            if (!w.clusters_only && w.ground_triggered)
+                out.note("mine.groundTriggered", "true: every mine goes off where it is laid at the start of a round");
         }
-        ptree const* cluster = Child(*desc, "cluster");
-        int num = 0;
-        if (cluster) {
+        // The cluster description: launched at every throw of a clustersOnly
+        // weapon, by the explosion of any other only when it releases some.
+        ptree const* cluster = ChildNamed(*desc, "cluster");
+        ClusterRelease const c = cluster ? ReadClusterRelease(DescReader(*cluster, p + "cluster.", &out)) : ClusterRelease();
+        if (w.clusters_only && !cluster) {
+            out.refuse(p + "clustersOnly", "true without a cluster description: the throw fails");
+        } else if (cluster && (w.clusters_only || c.num > 0)) {
             std::string const cp = p + "cluster.";
-            // 0 or less releases no clusters.
-            num = out.value<int>(*cluster, cp, "num", 0);
-            if (num > kMaxClusters) out.refuse(cp + "num", "more than " + std::to_string(kMaxClusters) + " clusters");
-            for (const char* key : {"directionalRelative", "orthogonalVel", "minHorizontalVel", "maxHorizontalVel",
-                                    "minVerticalVel", "maxVerticalVel", "timer"}) {
-                out.value<float>(*cluster, cp, key, 0.0f);
-            }
-            out.value<bool>(*cluster, cp, "ignoreExplosions", true);
-            if (num > 0) {
-                std::string const type = cluster->get<std::string>("type", "");
-                if (!Child(*cluster, "type")) {
-                    out.refuse(cp + "type", "missing");
-                } else if (CheckName(out, cp + "type", type)) {
-                    if (ptree const* weapon = Child(weapons, type)) {
-                        if (weapon->get_optional<bool>("clustersOnly").value_or(false))
-                            out.refuse(cp + "type", "'" + type + "' is clustersOnly and makes no grenade");
-                        cluster_type[name] = type;
-                        queue.push_back(type);
-                    } else {
-                        out.refuse(cp + "type", "names no weapon description '" + type + "'");
+            if (!ChildNamed(*cluster, "type")) {
+                out.refuse(cp + "type", "missing");
+            } else if (CheckName(out, cp + "type", c.type)) {
+                if (ChildNamed(weapons, c.type)) {
+                    if (c.num > 0) {
+                        cluster_type[name] = c.type;
+                        released[name] = c.num;
                     }
+                    queue.push_back(c.type);
+                } else {
+                    out.refuse(cp + "type", "names no weapon description '" + c.type + "'");
                 }
             }
+            if (w.clusters_only && c.num <= 0) out.note(p + "clustersOnly", "true without clusters: a throw makes nothing");
         }
-        if (clusters_only && num <= 0) out.refuse(p + "clustersOnly", "true without clusters: a throw makes nothing");
     }
-    CheckClusterCycles(out, cluster_type);
+    // Each cluster multiplies the grenades of one throw; two full
+    // generations of clusters are the most the physics keeps moving.
+    constexpr long long kMostGrenades = static_cast<long long>(kMaxClusters) * kMaxClusters;
+    if (!CheckClusterCycles(out, cluster_type)) {
+        for (auto const& start : cluster_type) {
+            long long const grenades = ChainGrenades(start.first, cluster_type, released);
+            if (grenades > kMostGrenades)
+                out.refuse(start.first + ".cluster.num", "one throw releases " + ShownValue(grenades) +
+                                                             " grenades through its cluster types, more than " +
+                                                             ShownValue(kMostGrenades));
+        }
+    }
     CheckExplosionTypes(out, weapons, files);
     return out.take();
 }
 
 DataFindings ItemsFindings(ptree const& items, ptree const& weapons, DataFiles const& files) {
     Findings out("items.info");
-    if (!(out.value<float>(items, "", "frequency", 0.0f) > 0.0f)) return out.take();
-    for (const char* key : {"maxInitialThrows", "maxThrowsPerRound"}) {
-        int const n = out.value<int>(items, "", key, 1);
-        // A count of 0 or less draws nothing; each draw of a turn is
-        // announced on its own, so a large count holds up every turn.
-        if (n > 20) out.refuse(key, "more than 20 draws");
-    }
+    DescReader const top(items, std::string(), &out);
+    if (!(top.value<float>("frequency", 0.0f) > 0.0f)) return out.take();
+    ReadItemDraws(top, true);
+    ReadItemDraws(top, false);
     // The item bodies take their texture from the item's image.
     CheckBody(out, ChildOrEmpty(items, "itemBody"), "itemBody.", false, files);
-    ptree const* list = Child(items, "items");
-    if (!list || list->empty()) {
-        out.refuse("items", "no items, but frequency is above 0");
+    ptree const* list = ChildNamed(items, "items");
+    if (!list) {
+        out.refuse("items", "missing, but frequency is above 0");
         return out.take();
     }
+    if (list->empty()) out.note("items", "lists no item: no draw gives one");
     std::vector<std::string> const names = AvailableWeaponNames(weapons);
     for (auto const& item : *list) {
         std::string const p = "items." + item.first + ".";
         if (!CheckName(out, "items." + item.first, item.first)) continue;
-        if (!Child(item.second, "name")) out.refuse(p + "name", "missing");
-        if (ptree const* image = Child(item.second, "image"))
-            out.image(*image, p + "image", files);
+        if (!ChildNamed(item.second, "name")) out.refuse(p + "name", "missing");
+        if (ptree const* image = ChildNamed(item.second, "image"))
+            CheckImage(out, *image, p + "image", files);
         else
             out.refuse(p + "image", "missing");
-        if (out.value<float>(item.second, p, "relativeFrequency", 0.0f) < 0.0f)
+        // A negative weight takes its share from the items after it.
+        if (DescReader(item.second, p, &out).value<float>("relativeFrequency", 0.0f) < 0.0f)
             out.refuse(p + "relativeFrequency", "must not be negative");
         for (auto const& effect : item.second) {
             if (effect.first == "addHealth" && !Converts<float>(effect.second)) {
@@ -405,7 +375,8 @@ DataFindings ItemsFindings(ptree const& items, ptree const& weapons, DataFiles c
                 out.refuse(p + "addRotateWorld", NotA<int>(effect.second.data()));
             } else if (effect.first == "addWeapon" &&
                        std::find(names.begin(), names.end(), effect.second.data()) == names.end()) {
-                out.refuse(p + "addWeapon", "names no available weapon '" + effect.second.data() + "'");
+                out.note(p + "addWeapon",
+                         "names no available weapon '" + effect.second.data() + "': the pick-up leaves it out");
             }
         }
     }
@@ -417,21 +388,21 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
     std::string const font = config.get<std::string>("roundTimerFont", "");
     if (font.empty())
         out.refuse("roundTimerFont", "names no font; the round timer and the HUD need one");
-    else if (!files.font(font))
-        out.refuse("roundTimerFont", "no font file '" + font + "'");
+    else
+        CheckFile(out, files.font(font), "roundTimerFont", "font", font);
     static const std::pair<const char*, const char*> kAreaTextures[] = {
         {"area.blendTexture1", "bw_test.png"},        {"area.blendTexture2", "bw_test.png"},
         {"area.diffuseTexture1", "tmp_lvl_tex.png"},  {"area.diffuseTexture2", "tmp_lvl_tex.png"},
         {"area.lavaTexture", "tmp_lvl_tex.png"},      {"area.lavaBorderTexture", "tmp_lvl_tex.png"},
         {"area.lavaFlowTexture", "tmp_lvl_tex.png"},
     };
-    for (auto const& key : kAreaTextures) out.texture(files, key.first, config.get<std::string>(key.first, key.second));
-    if (ptree const* layers = Child(config, "parallaxLayers")) {
+    for (auto const& key : kAreaTextures) CheckTexture(out, files, key.first, config.get<std::string>(key.first, key.second));
+    if (ptree const* layers = ChildNamed(config, "parallaxLayers")) {
         int index = 0;
         for (auto const& layer : *layers) {
             if (layer.first != "layer") continue;
-            out.texture(files, "parallaxLayers.layer[" + std::to_string(index) + "].texture",
-                        layer.second.get<std::string>("texture", ""));
+            CheckTexture(out, files, "parallaxLayers.layer[" + std::to_string(index) + "].texture",
+                         layer.second.get<std::string>("texture", ""));
             ++index;
         }
     }

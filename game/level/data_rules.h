@@ -2,11 +2,16 @@
 
 // The load rules of the match's data files. Each function looks at a whole
 // file's tree and tells, one line per finding ("<file>: <key>: <what>"), what
-// the game cannot run with (defects: the file is refused at load, before
-// anything uses it, with every problem named at once) and what the game's
-// readers replace by a default, which is accepted but likely a typo
-// (warnings, each ending in ", <default> used"). The data checker runs the
-// same functions over the shipped data.
+// would stop, hang or corrupt a match (defects: the file is refused at load,
+// before anything uses it, with every problem named at once) and what the
+// game handles itself but is likely a typo (warnings, each saying what the
+// game does, or ending in ", <used> used" where the game replaces the
+// value). Where the game reads a description (a throw, an explosion, a
+// cluster launch, a turn's item draws), the rules run the game's own reader
+// (weapon_desc.h, item_desc.h) and report what it defaults and repairs. The
+// data checker runs the same functions over the shipped data.
+
+#include "game/level/data_findings.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
@@ -16,66 +21,60 @@
 
 namespace vo {
 
-struct DataFindings {
-    std::vector<std::string> defects;
-    std::vector<std::string> warnings;
+// What a named data file is to the game: one it loads, none at all, or one
+// that is there but does not load (a sound or picture that does not decode).
+enum class FileState { loads, missing, does_not_load };
 
-    void append(DataFindings const& more);
-};
-
-// Whether a named file exists: a texture relative to the textures folder, a
+// The state of a named file: a texture relative to the textures folder, a
 // sound relative to the sounds folder, a font relative to the fonts folder.
 struct DataFiles {
-    std::function<bool(std::string const&)> texture;
-    std::function<bool(std::string const&)> sound;
-    std::function<bool(std::string const&)> font;
+    std::function<FileState(std::string const&)> texture;
+    std::function<FileState(std::string const&)> sound;
+    std::function<FileState(std::string const&)> font;
 };
 
-// The folders registered with the path provider (ids 4, 11 and 3).
+// The folders registered with the path provider (ids 4, 11 and 3). Textures
+// and sounds are loaded into the game's resource managers, where their
+// first use finds them, so each file is decoded once; a font is looked for.
 DataFiles InstalledDataFiles();
 
-// Largest number of clusters one grenade may release.
-constexpr int kMaxClusters = 64;
-
-// Defects: what the game demands of the data later, with the key at fault:
-// a key the game reads without a default, missing or not reading as its
-// type; a name the game looks up as a path ('.' separating its parts, so a
-// name must be neither empty nor hold a '.'); a soft body that the circle
-// builder refuses (CreateSoftBody_Circle's own limits: 3 ..
+// Defects: a key the game reads without a default, missing or not reading
+// as its type; a name the game looks up as a path ('.' separating its
+// parts, so a name must be neither empty nor hold a '.'); a soft body that
+// the circle builder refuses (CreateSoftBody_Circle's own limits: 3 ..
 // kMaxCircleBoundaryPoints boundary points, a finite radius above 0); a file
-// that does not exist; a value the game would use as it stands and go wrong
-// with (named with each function).
+// that does not exist or does not decode; a frame that does not read; a
+// value the game would use as it stands and go wrong with (named with each
+// function).
 //
-// Warnings: a value with a default (a soft body's keys among them) that
-// does not read as its type, and an explosion type that names none (the
-// explosion then has every default). Values the readers handle themselves
-// and that are no likely typo pass silently: a body's mass of 1e-6 or less
-// (stored as 1e-6), a weapon's negative "num" (unlimited), a cluster "num"
-// of 0 or less on a weapon that is not clustersOnly (no clusters).
+// Warnings: a value with a default that does not read as its type, a value
+// the game's reader brings into its range, and values the game plays with
+// that are likely typos (a blast of radius 0, a weapon count the pick-up
+// leaves out, ...). Values the readers handle themselves and that are no
+// likely typo pass silently: a body's mass of 1e-6 or less (stored as
+// 1e-6), a weapon's negative "num" (unlimited), a cluster "num" of 0 or less
+// (no clusters).
 
 // "weapons.info". mines_laid: the match lays mines (numMines > 0), so
 // "mine" must be throwable; cpu_plays: a computer team may play, so
-// "grenade" must be, with a maxVelocity above 0 (the computer players aim
-// with it even when a fixedVelocity is given). Checked: the available
-// weapons (each with a name, an icon on an existing texture and a
-// description; "defaultWeapon" is no weapon and must name a listed one);
-// every weapon that can be thrown, transitively through cluster types
-// (required keys, a speed above 0, never fixedVelocity 0, a body that the
-// circle builder takes and with an existing texture, an explosion type);
-// cluster descriptions (num up to kMaxClusters, a type that can be thrown
-// and is not clustersOnly, no cycles, clusters for a clustersOnly weapon);
-// the explosion types (small present, radius above 0, peakDelay not
-// negative, volume 0..100, existing sounds); a mine that the ground would
-// set off.
+// "grenade" must be, with a maxVelocity (the computer players aim with it
+// even when a fixedVelocity is given). Checked: the available weapons (each
+// with a name, an icon on a texture that loads and a weapon description;
+// "defaultWeapon" is no weapon); every weapon that can be thrown,
+// transitively through cluster types, with the throw's reads (required
+// keys; a negative speed of an aimed weapon, which would throw against the
+// aim; a body that the circle builder takes and whose texture loads);
+// cluster descriptions (a type that can be thrown wherever the launch reads
+// it, no cycles, at most kMaxClusters squared grenades from one throw); the
+// explosion types (small present, sounds that load); a mine that is no body.
 DataFindings WeaponsFindings(boost::property_tree::ptree const& weapons, bool mines_laid, bool cpu_plays,
                              DataFiles const& files);
 
 // "items.info", with the weapons of "weapons.info" that addWeapon may name.
 // When items can be drawn (frequency above 0): the items exist, each under
-// a key that is a name, with a "name", an image on an existing texture, a
-// weight of 0 or more and effects of the right types; addWeapon names an
-// available weapon. The draw counts are at most 20 and the circle builder
-// takes the item body.
+// a key that is a name, with a "name", an image on a texture that loads, a
+// weight of 0 or more (a negative one would take its share from the items
+// after it) and effects that read; the circle builder takes the item body.
 DataFindings ItemsFindings(boost::property_tree::ptree const& items, boost::property_tree::ptree const& weapons,
                            DataFiles const& files);
 

@@ -16,7 +16,7 @@
 #include "game/behaviors/soft_body_entities.h"
 #include "game/camera/action_camera_controller.h"
 #include "game/level/data_rules.h"
-#include "game/level/explosion_type_defaults.h"
+#include "game/level/weapon_desc.h"
 #include "game/match/match_config.h"
 
 #include <algorithm>
@@ -140,15 +140,15 @@ void LevelScene::draw_fluid_pass() {
 Entity* LevelScene::throw_grenade(const std::string& weapon_name, const vector3& position, const vector3& direction,
                                   float power, double timer, SoftBody* thrower) {
     const ptree& weapon = weapons.get_child(weapon_name);
+    const WeaponThrowDesc w = ReadWeaponThrow(DescReader(weapon, weapon_name + ".", nullptr));
 
     vector3 dir = direction;
     NormalizeVector3(dir, dir);
-    const float fixed_velocity = weapon.get<float>("fixedVelocity", -1.0f);
-    const float speed = fixed_velocity > 0.0f ? fixed_velocity : weapon.get<float>("maxVelocity") * power;
+    const float speed = w.speed(power);
     const vector3 velocity(dir.x * speed, dir.y * speed, dir.z * speed);
 
     const ptree& cluster = ChildOrEmpty(weapon, "cluster");
-    if (weapon.get<bool>("clustersOnly", false)) {
+    if (w.clusters_only) {
         ClusterDesc desc;
         desc.description = cluster;
         desc.position = position;
@@ -158,22 +158,19 @@ Entity* LevelScene::throw_grenade(const std::string& weapon_name, const vector3&
         return nullptr;
     }
 
-    const ptree& body_desc = weapons.get_child(weapon.get<std::string>("body"));
+    const ptree& body_desc = weapons.get_child(w.body);
     SoftBodyDesc desc;
     InitSoftBodyDesc(desc, body_desc, "");
     SmartPtr<SoftBody> body(new SoftBody());
     CreateSoftBody_Circle(*body, desc);
     body->set_velocity(velocity, false);
 
-    if (!weapon.get<bool>("timed")) timer = 0.0;
-    const bool ground_triggered = weapon.get<bool>("groundTriggered");
-    const bool slob_triggered = weapon.get<bool>("slobTriggered");
+    if (!w.timed) timer = 0.0;
 
-    std::unique_ptr<GrenadeEntity> grenade(new GrenadeEntity(timer, ground_triggered, slob_triggered));
+    std::unique_ptr<GrenadeEntity> grenade(new GrenadeEntity(timer, w.ground_triggered, w.slob_triggered));
     grenade->set_soft_body(body);
     grenade->set_texture(GetTexture(desc.texture));
-    const std::string explosion_type = weapon.get<std::string>("explosionType", "normal");
-    grenade->explodable_behavior()->set_explosion_desc(ChildOrEmpty(weapons, "explosionTypes." + explosion_type));
+    grenade->explodable_behavior()->set_explosion_desc(ChildOrEmpty(weapons, "explosionTypes." + w.explosion_type));
     grenade->explodable_behavior()->set_cluster_desc(cluster);
 
     SetPosition(grenade.get(), position);
@@ -191,26 +188,21 @@ Entity* LevelScene::throw_grenade(const std::string& weapon_name, const vector3&
 }
 
 Entity* LevelScene::create_explosion(const vector3& position, const ptree& type, const ClusterDesc& cluster) {
-    const float radius = type.get<float>("radius", ExplosionTypeDefaults::radius);
-    const float damage = type.get<float>("damage", ExplosionTypeDefaults::damage);
-    const float force = type.get<float>("force", ExplosionTypeDefaults::force);
+    const ExplosionDesc e = ReadExplosionType(DescReader(type, std::string(), nullptr));
 
     ExplosionEntity* explosion = new ExplosionEntity();
     explosion->add_behavior<behaviors::Transform>("transform");
-    explosion->add_behavior<behaviors::Explosion>("explosion")->set_parameters(radius, damage);
+    explosion->add_behavior<behaviors::Explosion>("explosion")->set_parameters(e.radius, e.damage);
     explosion->add_behavior<behaviors::Rest>("rest")->keep_awake = true;
     add_entity(explosion, true);
     SetPosition(explosion, position);
 
-    const double peak_delay = static_cast<double>(type.get<float>("peakDelay", ExplosionTypeDefaults::peak_delay));
-    emit_event(new ExplosionEvent(position, radius, damage, force), 0.0);
-    emit_event(new ExplosionPeakEvent(position, radius, damage, force), peak_delay);
+    emit_event(new ExplosionEvent(position, e.radius, e.damage, e.force), 0.0);
+    emit_event(new ExplosionPeakEvent(position, e.radius, e.damage, e.force), e.peak_delay);
     // A cluster record without a positive "num" releases nothing.
-    if (cluster.description.get<int>("num", 0) > 0) emit_event(new ClusterEvent(cluster), peak_delay);
+    if (cluster.description.get<int>("num", 0) > 0) emit_event(new ClusterEvent(cluster), e.peak_delay);
 
-    const std::string sound = type.get<std::string>("soundFile", "");
-    if (!sound.empty())
-        SoundHandler::play_sound(sound.c_str(), type.get<float>("soundVolume", ExplosionTypeDefaults::sound_volume));
+    if (!e.sound_file.empty()) SoundHandler::play_sound(e.sound_file.c_str(), e.sound_volume);
 
     if (auto* controller = dynamic_cast<ActionCameraController*>(camera_controller_.get())) {
         const MatchConfig& config = settings();

@@ -67,7 +67,8 @@ public:
 
     // Throws the weapon of that name from position: the direction is
     // normalised, the speed is the weapon's "fixedVelocity" when above 0,
-    // otherwise its "maxVelocity" times power. A "clustersOnly" weapon
+    // otherwise its "maxVelocity" times power (each speed used up to
+    // kMaxThrowSpeed, weapon_desc.h). A "clustersOnly" weapon
     // launches its clusters at once and returns null; any other gives a
     // grenade, placed and in the scene (its body follows the position at the
     // grenade's first update), timed when the weapon is "timed" and timer is
@@ -88,7 +89,7 @@ public:
 
     // Throws the clusters of a cluster description, all from its position,
     // each as a grenade of the weapon "type": "num" of them (none for 0 or
-    // less, at most kMaxClusters, more with a warning). A cluster's velocity
+    // less, at most kMaxClusters). A cluster's velocity
     // is "directionalRelative" times the releasing velocity plus a random
     // speed across it (up to "orthogonalVel"), plus random speeds against
     // gravity ("min/maxVerticalVel") and across it ("min/maxHorizontalVel").
@@ -162,10 +163,11 @@ protected:
     std::vector<std::string> load_warnings_;
 
 public:
-    // Read-only copies of "weapons.info" and "items.info", taken at
-    // construction: later changes of the files are not seen.
-    const ptree weapons;
-    const ptree items;
+    // Copies of "weapons.info" and "items.info", taken at construction:
+    // later changes of the files are not seen. The game only reads them;
+    // the data tests put changed copies in their place.
+    ptree weapons;
+    ptree items;
 };
 
 }  // namespace vo

@@ -88,6 +88,11 @@ public:
     void notify(std::string const& text) const { match_.notify(text); }
     void set_world_rotation(float degrees) const { match_.set_world_rotation(degrees); }
     bool use_power_up(int kind, bool consume) const { return match_.use_power_up(kind, consume); }
+    void process_health_changes() const { match_.process_health_changes(); }
+    std::string draw_random_item() const { return match_.draw_random_item(); }
+    Entity* add_item(std::string const& path) const { return match_.add_item(path); }
+    // The pick-up of an item by the slob of that index.
+    void pickup_item(ptree const& item, std::size_t slob) const { match_.pickup_item(item, match_.slobs_.at(slob)); }
     void serialize() const { match_.serialize(); }
     void deserialize() const { match_.deserialize(); }
     BinaryBuffer& snapshot_buffer() const { return match_.snapshot_buffer_; }

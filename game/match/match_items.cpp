@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace vo {
 
@@ -97,22 +98,31 @@ void Match::pickup_item(ptree const& item, SlobRecord& taker) {
             if (behaviors::Health* health = HealthOf(taker.entity)) health->value += effect.second.get_value<float>();
         } else if (effect.first == "addWeapon") {
             const std::string weapon = effect.second.data();
-            // The load rules refuse such an item; a weapon without a button
-            // could never be thrown.
+            // The load rules warn of such an item; a weapon without a
+            // button could never be thrown.
             if (std::find(weapons.begin(), weapons.end(), weapon) == weapons.end()) {
                 std::cout << "WARNING: an item gives the weapon '" << weapon
                           << "', which is no available weapon; ignored" << std::endl;
                 continue;
             }
+            // A negative count is unlimited; a count at the largest int
+            // stays there.
             int& count = team.weapon_counts[weapon];
-            if (count >= 0) ++count;
+            if (count >= 0 && count < std::numeric_limits<int>::max()) ++count;
             if (acting_team && weapon_select_) {
                 weapon_select_->set_weapon_counts(team.weapon_counts);
                 weapon_select_->update_weapon(weapon);
             }
         } else if (effect.first == "addRotateWorld") {
+            // A negative count is unlimited and stays so; a count neither
+            // drops below 0 (which would make it unlimited) nor runs past
+            // the largest int.
             const int more = effect.second.get_value<int>();
-            if (team.world_rotations_left >= 0) team.world_rotations_left += more;
+            int& left = team.world_rotations_left;
+            if (left >= 0) {
+                const long long sum = static_cast<long long>(left) + more;
+                left = static_cast<int>(std::min<long long>(std::max<long long>(sum, 0), std::numeric_limits<int>::max()));
+            }
             if (acting_team && world_rotate_button_) {
                 update_world_rotate_button();
                 if (team.world_rotations_left > 0) world_rotate_button_->enable_state(WS_ENABLED);

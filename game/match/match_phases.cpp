@@ -18,6 +18,7 @@
 #include "game/behaviors/rest.h"
 #include "game/camera/action_camera_controller.h"
 #include "game/camera/vector_blend.h"
+#include "game/level/item_desc.h"
 #include "game/level/level_geometry_handle.h"
 #include "game/match/match_config.h"
 #include "game/match/match_entities.h"
@@ -171,8 +172,7 @@ void Match::run_turn_preparation() {
 
 void Match::run_item_draw() {
     collect_body_spheres();
-    const char* key = turn_count_ == 0 ? "maxInitialThrows" : "maxThrowsPerRound";
-    const int draws = scene_.items.get<int>(key, 1);
+    const int draws = ReadItemDraws(DescReader(scene_.items, std::string(), nullptr), turn_count_ == 0);
     new_items_.clear();
     for (int i = 0; i < draws; ++i) {
         const std::string path = draw_random_item();

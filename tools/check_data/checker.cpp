@@ -4,6 +4,7 @@
 #include "engine/core/tree_readers.h"
 
 #include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/Graphics/Image.hpp>
 
 #include "engine/core/info_file.h"
 #include <boost/property_tree/ptree.hpp>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <fstream>
 #include <locale>
+#include <vector>
 
 namespace check {
 
@@ -20,27 +22,20 @@ namespace {
 
 bool Readable(std::string const& path) { return static_cast<bool>(std::ifstream(path)); }
 
-// The size in a PNG file's header; the full picture is decoded by the tests
-// that load every texture, the checker only needs to know it is there.
-bool PngSize(std::string const& path, unsigned& width, unsigned& height) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    if (!std::equal(kSignature, kSignature + 8, header) || !std::equal(header + 12, header + 16, "IHDR")) return false;
-    auto be32 = [&](int at) {
-        return (unsigned(header[at]) << 24) | (unsigned(header[at + 1]) << 16) | (unsigned(header[at + 2]) << 8) |
-               unsigned(header[at + 3]);
-    };
-    width = be32(16);
-    height = be32(20);
-    return width > 0 && height > 0;
-}
-
-bool Decodes(std::string const& path) {
-    if (!Readable(path)) return false;
+// A sound or music file as the audio library loads it: its header read and
+// every sample with it.
+vo::FileState SoundFileState(std::string const& path) {
+    if (!Readable(path)) return vo::FileState::missing;
     sf::InputSoundFile file;
-    return file.openFromFile(path) && file.getSampleCount() > 0;
+    if (!file.openFromFile(path) || file.getSampleCount() == 0) return vo::FileState::does_not_load;
+    std::vector<sf::Int16> samples(4096);
+    sf::Uint64 left = file.getSampleCount();
+    while (left > 0) {
+        sf::Uint64 const read = file.read(samples.data(), std::min<sf::Uint64>(left, samples.size()));
+        if (read == 0) return vo::FileState::does_not_load;
+        left -= read;
+    }
+    return vo::FileState::loads;
 }
 
 }  // namespace
@@ -56,6 +51,19 @@ void Checker::warn(std::string const& file, std::string const& key, std::string 
 }
 
 void Checker::add(vo::DataFindings const& findings) { found_.append(findings); }
+
+void Checker::file(vo::FileState state, std::string const& file, std::string const& key, const char* kind,
+                   std::string const& name) {
+    if (state == vo::FileState::missing)
+        add(file, key, std::string("no ") + kind + " file '" + name + "'");
+    else if (state == vo::FileState::does_not_load)
+        add(file, key, std::string(kind) + " file '" + name + "' does not decode");
+}
+
+void Checker::use_config(std::string const& file, ptree tree) {
+    broken_configs_.erase(file);
+    configs_[file] = std::move(tree);
+}
 
 ptree const* Checker::config(std::string const& file) {
     if (auto const it = configs_.find(file); it != configs_.end()) return &it->second;
@@ -77,27 +85,46 @@ ptree const* Checker::config(std::string const& file) {
 ImageSize Checker::texture(std::string const& name) {
     if (auto const it = textures_.find(name); it != textures_.end()) return it->second;
     ImageSize size;
-    if (!name.empty()) size.ok = PngSize(folder("textures") + name, size.width, size.height);
+    std::string const path = folder("textures") + name;
+    if (!name.empty() && Readable(path)) {
+        sf::Image image;
+        size.state = image.loadFromFile(path) ? vo::FileState::loads : vo::FileState::does_not_load;
+        size.width = image.getSize().x;
+        size.height = image.getSize().y;
+    }
     return textures_[name] = size;
 }
 
-bool Checker::sound(std::string const& name) {
+vo::FileState Checker::sound(std::string const& name) {
     if (auto const it = sounds_.find(name); it != sounds_.end()) return it->second;
-    return sounds_[name] = !name.empty() && Decodes(folder("sounds") + name);
+    return sounds_[name] = name.empty() ? vo::FileState::missing : SoundFileState(folder("sounds") + name);
 }
 
-bool Checker::music(std::string const& name) {
+vo::FileState Checker::music(std::string const& name) {
     if (auto const it = music_.find(name); it != music_.end()) return it->second;
-    return music_[name] = !name.empty() && Decodes(folder("music") + name);
+    return music_[name] = name.empty() ? vo::FileState::missing : SoundFileState(folder("music") + name);
 }
 
-bool Checker::font(std::string const& name) {
+vo::FileState Checker::font(std::string const& name) {
     if (auto const it = fonts_.find(name); it != fonts_.end()) return it->second;
-    return fonts_[name] = !name.empty() && Readable(folder("fonts") + name);
+    vo::FileState state = vo::FileState::missing;
+    std::string const path = folder("fonts") + name;
+    if (!name.empty() && Readable(path)) {
+        // The match's bitmap font: an INFO file naming its texture.
+        ptree info;
+        try {
+            vo::ReadInfoFile(path, info);
+            state = texture(info.get<std::string>("texture")).ok() ? vo::FileState::loads
+                                                                   : vo::FileState::does_not_load;
+        } catch (std::exception const&) {
+            state = vo::FileState::does_not_load;
+        }
+    }
+    return fonts_[name] = state;
 }
 
 vo::DataFiles Checker::files() {
-    return vo::DataFiles{[this](std::string const& n) { return texture(n).ok; },
+    return vo::DataFiles{[this](std::string const& n) { return texture(n).state; },
                          [this](std::string const& n) { return sound(n); },
                          [this](std::string const& n) { return font(n); }};
 }
@@ -112,13 +139,13 @@ void Checker::texture_frame(ptree const& frame, std::string const& texture_name,
         return;
     }
     ImageSize const size = texture(texture_name);
-    if (!size.ok) return;  // reported with the texture
+    if (!size.ok()) return;  // reported with the texture
     float const l = std::min(f.left(), f.right()), r = std::max(f.left(), f.right());
     float const t = std::min(f.top(), f.bottom()), b = std::max(f.top(), f.bottom());
     if (l < 0 || t < 0 || r > size.width || b > size.height || !(r > l) || !(b > t)) {
-        add(file, key,
-            "lies outside the " + std::to_string(size.width) + " x " + std::to_string(size.height) + " texture '" +
-                texture_name + "' or has no area");
+        warn(file, key,
+             "lies outside the " + std::to_string(size.width) + " x " + std::to_string(size.height) + " texture '" +
+                 texture_name + "' or has no area: the picture is drawn from what it covers");
         return;
     }
     if (!atlases_read_) {
@@ -144,7 +171,8 @@ void Checker::texture_frame(ptree const& frame, std::string const& texture_name,
     for (auto const& region : atlas->second) {
         if (region[0] == f.left() && region[1] == f.top() && region[2] == f.right() && region[3] == f.bottom()) return;
     }
-    add(file, key, "is no region of the atlas '" + texture_name + "' (see textures/atlases.info)");
+    warn(file, key,
+         "is no region of the atlas '" + texture_name + "' (see textures/atlases.info): the picture is drawn from what it covers");
 }
 
 void Checker::image(ptree const& node, std::string const& file, std::string const& key) {
@@ -153,8 +181,13 @@ void Checker::image(ptree const& node, std::string const& file, std::string cons
         add(file, key + ".texture", "missing");
         return;
     }
-    if (!texture(*name).ok) {
+    ImageSize const loaded = texture(*name);
+    if (loaded.state == vo::FileState::missing) {
         add(file, key + ".texture", "no texture file '" + *name + "'");
+        return;
+    }
+    if (!loaded.ok()) {
+        add(file, key + ".texture", "texture file '" + *name + "' does not decode");
         return;
     }
     if (auto const src = node.get_child_optional("srcFrame")) texture_frame(*src, *name, file, key + ".srcFrame");
@@ -167,37 +200,20 @@ void Checker::image(ptree const& node, std::string const& file, std::string cons
     }
 }
 
-}  // namespace check
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: check_data <data folder>\n";
-        return 2;
-    }
-    check::Checker c(argv[1]);
-    check::CheckMenuConfig(c);
-    check::CheckWidgetStyles(c);
-    check::CheckIngameStyles(c);
-    check::CheckCharacters(c);
-    check::CheckMusic(c);
-    check::CheckDebugConfig(c);
-    check::CheckGameConfig(c);
-    check::CheckWeaponsAndItems(c);
-    check::CheckFonts(c);
-    check::CheckShaders(c);
+void CheckDataFolder(Checker& c) {
+    CheckMenuConfig(c);
+    CheckWidgetStyles(c);
+    CheckIngameStyles(c);
+    CheckCharacters(c);
+    CheckMusic(c);
+    CheckDebugConfig(c);
+    CheckGameConfig(c);
+    CheckWeaponsAndItems(c);
+    CheckFonts(c);
+    CheckShaders(c);
     // The engine's readers load textures, which needs a display; they run
     // only after everything else is sound, so that they report nothing twice.
-    if (c.defects().empty()) check::CheckWithEngineReaders(c);
-    // Warnings, as the game prints them when it loads the files, do not
-    // fail the check.
-    for (std::string const& line : c.warnings()) std::cout << "WARNING: " << line << "\n";
-    for (std::string const& line : c.defects()) std::cout << line << "\n";
-    if (!c.defects().empty()) {
-        std::cout << "check_data: " << c.defects().size() << " defect(s) in " << argv[1] << std::endl;
-        return 1;
-    }
-    std::cout << "check_data: " << argv[1] << " is sound";
-    if (!c.warnings().empty()) std::cout << ", with " << c.warnings().size() << " warning(s)";
-    std::cout << std::endl;
-    return 0;
+    if (c.defects().empty()) CheckWithEngineReaders(c);
 }
+
+}  // namespace check

@@ -17,14 +17,23 @@ namespace check {
 
 using boost::property_tree::ptree;
 
+// A texture file: whether it loads, and its size when it does.
 struct ImageSize {
-    bool ok = false;
+    vo::FileState state = vo::FileState::missing;
     unsigned width = 0, height = 0;
+
+    bool ok() const { return state == vo::FileState::loads; }
 };
 
 class Checker {
 public:
     explicit Checker(std::string data_dir);
+
+    // Checks the configuration file as the given tree instead of the file in
+    // the folder (a changed copy of it), for the checks run from now on.
+    void use_config(std::string const& file, ptree tree);
+    // Forgets the findings so far (the media files stay looked at).
+    void clear_findings() { found_ = vo::DataFindings(); }
 
     std::string const& dir() const { return dir_; }
     std::string folder(std::string const& name) const { return dir_ + "/" + name + "/"; }
@@ -32,6 +41,9 @@ public:
     void add(std::string const& file, std::string const& key, std::string const& what);
     void warn(std::string const& file, std::string const& key, std::string const& what);
     void add(vo::DataFindings const& findings);
+    // A file the game loads at key: not there, or not decoding, a defect.
+    void file(vo::FileState state, std::string const& file, std::string const& key, const char* kind,
+              std::string const& name);
     std::vector<std::string> const& defects() const { return found_.defects; }
     std::vector<std::string> const& warnings() const { return found_.warnings; }
 
@@ -39,12 +51,14 @@ public:
     // not parse (reported once).
     ptree const* config(std::string const& file);
 
-    // Media files, each looked at once: a PNG's header, a sound file opened
-    // with SFML's sound-file reader (neither needs a display or a device).
+    // Media files, each decoded once: a picture with SFML's image reader, a
+    // sound or music file with its sound-file reader, every sample read (no
+    // display or audio device needed); a bitmap font as the match loads it,
+    // its INFO file read and its texture decoded.
     ImageSize texture(std::string const& name);
-    bool sound(std::string const& name);
-    bool music(std::string const& name);
-    bool font(std::string const& name);
+    vo::FileState sound(std::string const& name);
+    vo::FileState music(std::string const& name);
+    vo::FileState font(std::string const& name);
     vo::DataFiles files();
 
     // An image node (texture, srcFrame, ...) of file at key: the texture
@@ -61,13 +75,17 @@ private:
     std::map<std::string, ptree> configs_;
     std::map<std::string, bool> broken_configs_;
     std::map<std::string, ImageSize> textures_;
-    std::map<std::string, bool> sounds_;
-    std::map<std::string, bool> music_;
-    std::map<std::string, bool> fonts_;
+    std::map<std::string, vo::FileState> sounds_;
+    std::map<std::string, vo::FileState> music_;
+    std::map<std::string, vo::FileState> fonts_;
     // atlas texture -> its regions (left, top, right, bottom)
     std::map<std::string, std::vector<std::vector<float>>> atlases_;
     bool atlases_read_ = false;
 };
+
+// The whole check, part by part as below, then (with an X display and no
+// defect found) the engine's readers.
+void CheckDataFolder(Checker& c);
 
 // The parts of the check, one per group of files.
 void CheckMenuConfig(Checker& c);

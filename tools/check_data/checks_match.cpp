@@ -41,15 +41,19 @@ void CheckCharacters(Checker& c) {
             bool const may_be_empty = std::string(texture) == "textureName";
             if (!value || (value->empty() && !may_be_empty))
                 c.add(file, key + "." + texture, "missing");
-            else if (!value->empty() && !c.texture(*value).ok)
-                c.add(file, key + "." + texture, "no texture file '" + *value + "'");
+            else if (!value->empty())
+                c.file(c.texture(*value).state, file, key + "." + texture, "texture", *value);
         }
-        for (const char* number : {"texX1", "texY1", "texX2", "texY2", "visualScale", "pitch", "volume"}) {
-            if (auto const v = ch.get_child_optional(number); v && !v->get_value_optional<float>())
-                c.add(file, key + "." + number, "is not a number");
+        // A value that does not read counts as missing: the default is used.
+        const std::pair<const char*, float> numbers[] = {{"texX1", 0.0f},       {"texY1", 0.0f}, {"texX2", 1.0f},
+                                                         {"texY2", 1.0f},       {"visualScale", 1.0f},
+                                                         {"pitch", 1.0f},       {"volume", 100.0f}};
+        for (auto const& number : numbers) {
+            if (auto const v = ch.get_child_optional(number.first); v && !v->get_value_optional<float>())
+                c.warn(file, key + "." + number.first, vo::NotA<float>(v->data()) + ", " + vo::ShownValue(number.second) + " used");
         }
         if (auto const v = ch.get_child_optional("isMale"); v && !v->get_value_optional<bool>())
-            c.add(file, key + ".isMale", "is not true or false");
+            c.warn(file, key + ".isMale", vo::NotA<bool>(v->data()) + ", true used");
         // The voice: a file in the configuration folder listing screams.
         std::string const voice = ch.get<std::string>("voiceFile", "");
         if (voice.empty()) {
@@ -64,11 +68,10 @@ void CheckCharacters(Checker& c) {
             continue;
         }
         auto const list = screams.get_child_optional("screams");
-        if (!list || list->count("file") == 0) c.add(voice, "screams", "lists no scream");
+        if (!list || list->count("file") == 0) c.warn(voice, "screams", "lists no scream: the character's slobs stay silent");
         if (list) {
             for (auto const& f : *list) {
-                if (f.first == "file" && !c.sound(f.second.data()))
-                    c.add(voice, "screams.file", "no sound file '" + f.second.data() + "'");
+                if (f.first == "file") c.file(c.sound(f.second.data()), voice, "screams.file", "sound", f.second.data());
             }
         }
     }
@@ -90,15 +93,24 @@ void CheckMusic(Checker& c) {
             if (track.first != "track") continue;
             std::string const key = std::string(desc) + ".track[" + std::to_string(tracks++) + "]";
             vo::MusicDesc const music = vo::ReadMusicDesc(track.second);
-            if (!c.music(music.file)) c.add(file, key + ".file", "no music file '" + music.file + "'");
-            if (music.volume < 0.0 || music.volume > 100.0) c.add(file, key + ".volume", "must lie in 0..100");
+            // A track that does not open is scheduled all the same and
+            // stays silent.
+            vo::FileState const state = c.music(music.file);
+            if (state == vo::FileState::missing)
+                c.warn(file, key + ".file", "no music file '" + music.file + "': the track stays silent");
+            else if (state == vo::FileState::does_not_load)
+                c.warn(file, key + ".file", "music file '" + music.file + "' does not decode: the track stays silent");
+            if (music.volume < 0.0 || music.volume > 100.0)
+                c.warn(file, key + ".volume", vo::ShownValue(music.volume) + " lies outside 0..100");
             for (const char* fade : {"fadeIn", "fadeOut"}) {
                 auto const f = track.second.get_child_optional(fade);
                 if (!f) {
                     c.add(file, key + "." + fade, "missing");
                 } else {
                     vo::MusicTransition const t = vo::ReadMusicTransition(*f);
-                    if (t.fade_duration < 0.0) c.add(file, key + "." + fade + ".fadeDuration", "must not be negative");
+                    if (t.fade_duration < 0.0)
+                        c.warn(file, key + "." + fade + ".fadeDuration",
+                               vo::ShownValue(t.fade_duration) + " is below 0: the track does not fade");
                 }
             }
         }
@@ -243,7 +255,7 @@ void CheckWeaponsAndItems(Checker& c) {
     if (auto const available = weapons->get_child_optional("availableWeapons")) {
         for (auto const& w : *available) {
             if (auto const icon = w.second.get_child_optional("icon"); icon && icon->get_optional<std::string>("texture") &&
-                                                                      c.texture(icon->get<std::string>("texture")).ok)
+                                                                      c.texture(icon->get<std::string>("texture")).ok())
                 c.image(*icon, "weapons.info", "availableWeapons." + w.first + ".icon");
         }
     }
@@ -251,7 +263,7 @@ void CheckWeaponsAndItems(Checker& c) {
         if (auto const list = items->get_child_optional("items")) {
             for (auto const& item : *list) {
                 if (auto const image = item.second.get_child_optional("image");
-                    image && c.texture(image->get<std::string>("texture", "")).ok)
+                    image && c.texture(image->get<std::string>("texture", "")).ok())
                     c.image(*image, "items.info", "items." + item.first + ".image");
             }
         }
@@ -262,7 +274,7 @@ void CheckFonts(Checker& c) {
     ptree const* game = c.config("game_config.info");
     if (!game) return;
     std::string const name = game->get<std::string>("roundTimerFont", "");
-    if (name.empty() || !c.font(name)) return;  // reported with game_config.info
+    if (name.empty() || c.font(name) != vo::FileState::loads) return;  // reported with game_config.info
     ptree font;
     try {
         vo::ReadInfoFile(c.folder("fonts") + name, font);
@@ -270,12 +282,7 @@ void CheckFonts(Checker& c) {
         c.add(name, "-", std::string("cannot be read: ") + e.what());
         return;
     }
-    std::string const texture = font.get<std::string>("texture", "");
-    ImageSize const size = c.texture(texture);
-    if (!size.ok) {
-        c.add(name, "texture", "no texture file '" + texture + "'");
-        return;
-    }
+    ImageSize const size = c.texture(font.get<std::string>("texture", ""));
     std::set<int> codes;
     for (auto const& glyph : font) {
         if (glyph.first != "glyph") continue;
@@ -284,10 +291,11 @@ void CheckFonts(Checker& c) {
         float const x0 = glyph.second.get<float>("xmin", 0), x1 = glyph.second.get<float>("xmax", 0);
         float const y0 = glyph.second.get<float>("ymin", 0), y1 = glyph.second.get<float>("ymax", 0);
         if (x0 < 0 || y0 < 0 || x1 > size.width || y1 > size.height || x1 < x0 || y1 < y0)
-            c.add(name, "glyph " + std::to_string(code), "lies outside its atlas");
+            c.warn(name, "glyph " + std::to_string(code), "lies outside its atlas: it is drawn from what it covers");
     }
     for (int code = '0'; code <= '9'; ++code)
-        if (!codes.count(code)) c.add(name, "glyph " + std::to_string(code), "missing: the round timer shows digits");
+        if (!codes.count(code))
+            c.warn(name, "glyph " + std::to_string(code), "missing: the round timer draws the font's stand-in for it");
 }
 
 void CheckShaders(Checker& c) {

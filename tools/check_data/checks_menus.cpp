@@ -7,6 +7,7 @@
 #include "engine/core/error.h"
 #include "engine/core/tree_readers.h"
 
+#include <fstream>
 #include <set>
 
 namespace check {
@@ -114,7 +115,7 @@ void CheckMenuConfig(Checker& c) {
     std::string const font = tree->get<std::string>("menuFont", "");
     if (font.empty())
         c.add(file, "menuFont", "missing");
-    else if (!c.font(font))
+    else if (!std::ifstream(c.folder("fonts") + font))
         c.add(file, "menuFont", "no font file '" + font + "'");
 
     RequireStyles(c, *tree, file, "menuButton", {"default", "pressed", "disabled"});
@@ -133,13 +134,14 @@ void CheckMenuConfig(Checker& c) {
         if (auto const f = FrameAt(c, *tree, file, key)) {
             areas[area] = *f;
             if (ref && !Inside(*f, vo::Frame(0, 0, ref->width(), ref->height())))
-                c.add(file, key, "reaches outside the reference frame");
+                c.warn(file, key, "reaches outside the reference frame: part of the menu lies off the screen");
         }
     }
     if (button && areas.count("areaMenu")) {
         vo::Frame const& m = areas["areaMenu"];
         if (button->width() > m.width() || 6 * button->height() + 5 * 15 > m.height())
-            c.add(file, "mainMenu.areaMenu", "cannot hold the CPU button and five menu buttons with their spacing");
+            c.warn(file, "mainMenu.areaMenu",
+                   "cannot hold the CPU button and five menu buttons with their spacing: the buttons run past it");
     }
 
     // Credits and How To Play: every line and the Ok button fit the height.
@@ -155,14 +157,15 @@ void CheckMenuConfig(Checker& c) {
         float const how_to_play = 1.25f * (4 * *big + 14 * *small) + button->height() + 19 * *vspacer;
         float const credits = 1.25f * (3 * *big + 16 * *small) + button->height() + 20 * *vspacer;
         if (std::max(how_to_play, credits) > ref->height())
-            c.add(file, "credits", "the instructions or the credits do not fit the reference frame's height");
+            c.warn(file, "credits",
+                   "the instructions or the credits do not fit the reference frame's height: their last lines lie off the screen");
     }
 
     // The results screen.
     for (const char* area : {"areaButtons", "areaRoundStats", "areaMatchStats"}) {
         std::string const key = std::string("resultsMenu.") + area;
         if (auto const f = FrameAt(c, *tree, file, key); f && ref && !Inside(*f, vo::Frame(0, 0, ref->width(), ref->height())))
-            c.add(file, key, "reaches outside the reference frame");
+            c.warn(file, key, "reaches outside the reference frame: part of the screen lies off the window");
     }
     FloatAt(c, *tree, file, "resultsMenu.statsTextHeight");
     RequireStyles(c, *tree, file, "resultsMenu.numberWidgetStyle", {"max", "min"});
@@ -185,8 +188,8 @@ void CheckMenuConfig(Checker& c) {
     std::string const card_texture = tree->get<std::string>("teamRepresentation.texture", "");
     if (card_texture.empty())
         c.add(file, "teamRepresentation.texture", "missing");
-    else if (!c.texture(card_texture).ok)
-        c.add(file, "teamRepresentation.texture", "no texture file '" + card_texture + "'");
+    else
+        c.file(c.texture(card_texture).state, file, "teamRepresentation.texture", "texture", card_texture);
     for (const char* src : {"srcBGUnselected", "srcBGSelected", "srcBtnHuman", "srcBtnHumanSelected", "srcBtnCpu",
                             "srcBtnCpuSelected"}) {
         std::string const key = std::string("teamRepresentation.") + src;
@@ -207,12 +210,12 @@ void CheckMenuConfig(Checker& c) {
     for (const char* area : {"areaHuman", "areaCpu", "areaText", "areaHumanText", "areaCpuText", "areaCharacter"}) {
         std::string const key = std::string("teamRepresentation.") + area;
         if (auto const f = FrameAt(c, *tree, file, key); f && card_frame && !Inside(*f, *card_frame))
-            c.add(file, key, "reaches outside the card");
+            c.warn(file, key, "reaches outside the card: it is drawn beside the card");
     }
     if (card_frame && scale && areas.count("areaTeams")) {
         vo::Frame const& t = areas["areaTeams"];
         if (4 * card_frame->width() * *scale + 3 * 20 > t.width() || card_frame->height() * *scale > t.height())
-            c.add(file, "mainMenu.areaTeams", "cannot hold four team cards 20 units apart");
+            c.warn(file, "mainMenu.areaTeams", "cannot hold four team cards 20 units apart: the cards run past it");
     }
 }
 
@@ -258,9 +261,9 @@ void CheckIngameStyles(Checker& c) {
         c.add(file, "worldRotateIconImage", "missing");
     }
     if (auto const v = tree->get_child_optional("general.weaponButtonTextOverlay"); v && !v->get_value_optional<bool>())
-        c.add(file, "general.weaponButtonTextOverlay", "is not true or false");
+        c.warn(file, "general.weaponButtonTextOverlay", vo::NotA<bool>(v->data()) + ", true used");
     if (auto const v = tree->get_child_optional("general.weaponButtonTextScale"); v && !v->get_value_optional<float>())
-        c.add(file, "general.weaponButtonTextScale", "is not a number");
+        c.warn(file, "general.weaponButtonTextScale", vo::NotA<float>(v->data()) + ", 0.75 used");
     ptree groups;
     for (auto const& group : *tree) {
         if (group.first != "worldRotateIconImage" && group.first != "general") groups.add_child(group.first, group.second);

@@ -103,6 +103,13 @@ public:
         return true;
     }
     bool remove(std::string const& rel) { return fs::remove(fs::path(folder_.path()) / rel); }
+    // Puts text in the place of a media file: a file that is there but does
+    // not decode.
+    bool garble(std::string const& rel) {
+        if (!remove(rel)) return false;
+        std::ofstream(fs::path(folder_.path()) / rel, std::ios::binary) << "not a picture, not a sound\n";
+        return true;
+    }
 
 private:
     vo_test::TempFolder folder_;
@@ -136,28 +143,16 @@ TEST(DataFolder, TheCheckerNamesTheFileAndKeyOfEachDefect) {
                            "    explosionType bomblet\n    cluster { type clusterBomb num 2 }\n");
          },
          "weapons.info: bomblet.cluster.type: cluster types form a cycle: bomblet -> clusterBomb -> bomblet"},
-        {"an unknown addWeapon", [](BrokenCopy& d) { return d.edit("items.info", "addWeapon clusterBomb", "addWeapon bazooka"); },
-         "items.info: items.clusters.addWeapon: names no available weapon 'bazooka'"},
         {"a cluster type that is no weapon", [](BrokenCopy& d) { return d.edit("weapons.info", "type bomblet", "type pebble"); },
          "weapons.info: clusterBomb.cluster.type: names no weapon description 'pebble'"},
-        {"fixedVelocity 0",
-         [](BrokenCopy& d) { return d.edit("weapons.info", "    maxVelocity 3\n", "    maxVelocity 3\n    fixedVelocity 0\n"); },
-         "weapons.info: mine.fixedVelocity: 0 reads as fixed"},
-        {"a defaultWeapon naming nothing",
-         [](BrokenCopy& d) { return d.edit("weapons.info", "availableWeapons\n{\n", "availableWeapons\n{\n    defaultWeapon bazooka\n"); },
-         "weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'bazooka'"},
-        {"a mine the ground sets off",
-         [](BrokenCopy& d) {
-             return d.edit("weapons.info", "    groundTriggered false\n", "    groundTriggered true\n");
-         },
-         "weapons.info: mine.groundTriggered: true sets every mine off where it is laid"},
         {"an explosion sound that is missing", [](BrokenCopy& d) { return d.remove("sounds/explosion_small.wav"); },
          "weapons.info: explosionTypes.small.soundFile: no sound file 'explosion_small.wav'"},
-        {"a frame off the atlas",
-         [](BrokenCopy& d) { return d.edit("menu_config.info", "srcFrame { left 0 top 0 right 320 bottom 64 }", "srcFrame { left 0 top 0 right 310 bottom 64 }"); },
-         "menu_config.info: menuButton.default.image.srcFrame: is no region of the atlas 'main_menu/button.png'"},
-        {"team cards that do not fit", [](BrokenCopy& d) { return d.edit("menu_config.info", "scale 1\n", "scale 1.2\n"); },
-         "menu_config.info: mainMenu.areaTeams: cannot hold four team cards 20 units apart"},
+        {"an explosion sound that does not decode", [](BrokenCopy& d) { return d.garble("sounds/explosion.wav"); },
+         "weapons.info: explosionTypes.normal.soundFile: sound file 'explosion.wav' does not decode"},
+        {"an item picture that does not decode", [](BrokenCopy& d) { return d.garble("textures/items/health.png"); },
+         "items.info: items.health.image.texture: texture file 'items/health.png' does not decode"},
+        {"a scream that does not decode", [](BrokenCopy& d) { return d.garble("sounds/screams/bolt_1.wav"); },
+         "voices/bolt.info: screams.file: sound file 'screams/bolt_1.wav' does not decode"},
         {"two characters of one name", [](BrokenCopy& d) { return d.edit("characters.info", "name Zyra", "name Gronk"); },
          "characters.info: character[3].name: 'Gronk' is taken by an earlier character"},
         {"a music description missing", [](BrokenCopy& d) { return d.edit("music.info", "\nresults\n", "\nresultz\n"); },
@@ -183,6 +178,32 @@ TEST(DataFolder, TheCheckerNamesTheFileAndKeyOfEachDefect) {
 
 TEST(DataFolder, TheCheckerWarnsOfWhatTheReadersRepairAndPasses) {
     const CopyCase cases[] = {
+        {"an unknown addWeapon", [](BrokenCopy& d) { return d.edit("items.info", "addWeapon clusterBomb", "addWeapon bazooka"); },
+         "WARNING: items.info: items.clusters.addWeapon: names no available weapon 'bazooka': the pick-up leaves it out"},
+        {"fixedVelocity 0",
+         [](BrokenCopy& d) { return d.edit("weapons.info", "    maxVelocity 3\n", "    maxVelocity 3\n    fixedVelocity 0\n"); },
+         "WARNING: weapons.info: mine.fixedVelocity: 0 shows the weapon as fixed on its button"},
+        {"a defaultWeapon naming nothing",
+         [](BrokenCopy& d) { return d.edit("weapons.info", "availableWeapons\n{\n", "availableWeapons\n{\n    defaultWeapon bazooka\n"); },
+         "WARNING: weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'bazooka': 'grenade' is chosen first"},
+        {"a mine the ground sets off",
+         [](BrokenCopy& d) {
+             return d.edit("weapons.info", "    groundTriggered false\n", "    groundTriggered true\n");
+         },
+         "WARNING: weapons.info: mine.groundTriggered: true: every mine goes off where it is laid"},
+        {"a frame off the atlas",
+         [](BrokenCopy& d) { return d.edit("menu_config.info", "srcFrame { left 0 top 0 right 320 bottom 64 }", "srcFrame { left 0 top 0 right 310 bottom 64 }"); },
+         "WARNING: menu_config.info: menuButton.default.image.srcFrame: is no region of the atlas 'main_menu/button.png'"},
+        {"team cards that do not fit", [](BrokenCopy& d) { return d.edit("menu_config.info", "scale 1\n", "scale 1.2\n"); },
+         "WARNING: menu_config.info: mainMenu.areaTeams: cannot hold four team cards 20 units apart"},
+        {"a character number that does not read",
+         [](BrokenCopy& d) { return d.edit("characters.info", "    visualScale 1.1\n    isMale true\n    pitch 0.9\n", "    visualScale big\n    isMale true\n    pitch 0.9\n"); },
+         "WARNING: characters.info: character[0].visualScale: 'big' is not a number, 1 used"},
+        {"a voice without screams",
+         [](BrokenCopy& d) { return d.edit("voices/bolt.info", "screams\n", "shouts\n"); },
+         "WARNING: voices/bolt.info: screams: lists no scream: the character's slobs stay silent"},
+        {"a music file that is missing", [](BrokenCopy& d) { return d.remove("music/results.wav"); },
+         "WARNING: music.info: results.track[0].file: no music file 'results.wav': the track stays silent"},
         {"a negative cluster num: no clusters", [](BrokenCopy& d) { return d.edit("weapons.info", "num 5", "num -3"); },
          nullptr},
         {"a character drawn with the slob texture",

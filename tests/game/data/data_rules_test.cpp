@@ -5,6 +5,8 @@
 
 #include "game/level/data_rules.h"
 
+#include "checker.h"
+
 #include "engine/core/error.h"
 #include "engine/physics/soft_body.h"
 #include "engine/physics/soft_body_circle.h"
@@ -37,11 +39,14 @@ ptree Info(std::string const& text) {
     return tree;
 }
 
-// Every file exists but the ones named "missing...".
-vo::DataFiles Files() {
-    auto exists = [](std::string const& name) { return name.rfind("missing", 0) != 0; };
-    return vo::DataFiles{exists, exists, exists};
+// Every file loads but the ones named "missing..." (not there) and
+// "broken..." (there, but not decoding).
+vo::FileState FileNamed(std::string const& name) {
+    if (name.rfind("missing", 0) == 0) return vo::FileState::missing;
+    if (name.rfind("broken", 0) == 0) return vo::FileState::does_not_load;
+    return vo::FileState::loads;
 }
+vo::DataFiles Files() { return vo::DataFiles{FileNamed, FileNamed, FileNamed}; }
 
 const char* const kWeapons = R"(
 availableWeapons
@@ -93,21 +98,28 @@ TEST(WeaponRules, ASoundTreeHasNoFindings) {
 
 TEST(WeaponRules, EachFindingNamesItsKey) {
     const TreeCase cases[] = {
-        {"num 4", "num 65", "weapons.info: cluster.cluster.num: more than 64 clusters", nullptr},
-        {"maxVelocity 10", "maxVelocity 0", "weapons.info: bomblet.maxVelocity: must be above 0", nullptr},
+        {"maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
+         "maxVelocity -5 body small timed false groundTriggered true slobTriggered true }",
+         "weapons.info: grenade.maxVelocity: is below 0: the weapon would be thrown against the aim", nullptr},
         {"maxVelocity 10", "maxVelocity fast", "weapons.info: bomblet.maxVelocity: 'fast' is not a number", nullptr},
         {"maxVelocity 10 ", "", "weapons.info: bomblet.maxVelocity: missing (needed without a fixedVelocity above 0)",
          nullptr},
         {"bomblet { maxVelocity 10 body small timed false groundTriggered true slobTriggered true explosionType normal }",
-         "bomblet { maxVelocity 10 clustersOnly true cluster { type grenade num 1 } }",
-         "weapons.info: cluster.cluster.type: 'bomblet' is clustersOnly and makes no grenade", nullptr},
+         "bomblet { maxVelocity 10 clustersOnly true }",
+         "weapons.info: bomblet.clustersOnly: true without a cluster description: the throw fails", nullptr},
         {"numBoundaryPoints 6", "numBoundaryPoints 2", "weapons.info: small.numBoundaryPoints: is 2, it must lie in 3 .. 4096",
          nullptr},
         {"texture body.png", "texture missing.png", "weapons.info: small.texture: no texture file 'missing.png'", nullptr},
         {" small { radius 2 }", "", "weapons.info: explosionTypes.small: missing (the explosion of a dying slob)", nullptr},
-        {"radius 2 }", "radius 0 }", "weapons.info: explosionTypes.small.radius: must be above 0", nullptr},
         {"soundFile boom.wav", "soundFile missing.wav",
          "weapons.info: explosionTypes.normal.soundFile: no sound file 'missing.wav'", nullptr},
+        {"soundFile boom.wav", "soundFile broken.wav",
+         "weapons.info: explosionTypes.normal.soundFile: sound file 'broken.wav' does not decode", nullptr},
+        {"texture body.png", "texture broken.png", "weapons.info: small.texture: texture file 'broken.png' does not decode",
+         nullptr},
+        {"srcFrame { left 0 top 0 right 64 bottom 64 }", "srcFrame { left 3e38 top 0 width 3e38 bottom 64 }",
+         "weapons.info: availableWeapons.grenade.icon.srcFrame: Can't read frame. Its edges lie beyond the largest number",
+         nullptr},
         {"timed false groundTriggered true slobTriggered true\n          cluster",
          "timed maybe groundTriggered true slobTriggered true\n          cluster",
          "weapons.info: cluster.timed: 'maybe' is not true or false", nullptr},
@@ -130,11 +142,35 @@ TEST(WeaponRules, EachFindingNamesItsKey) {
         {"explosionType normal", "explosionType tiny", nullptr,
          "weapons.info: bomblet.explosionType: no explosion type 'tiny', a silent explosion of radius 1, damage 10 and "
          "force 1000 used"},
+        // What the game brings into range, and what it plays with that is
+        // likely a typo.
+        {"num 4", "num 65", nullptr, "weapons.info: cluster.cluster.num: 65 is out of range, 64 used"},
+        {"maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
+         "maxVelocity 5000 body small timed false groundTriggered true slobTriggered true }", nullptr,
+         "weapons.info: grenade.maxVelocity: 5000 is out of range, 1000 used"},
+        {"radius 4 soundFile", "radius 4 force 1e9 soundFile", nullptr,
+         "weapons.info: explosionTypes.normal.force: 1e+09 is out of range, 100000 used"},
+        {"radius 4 soundFile", "radius 4 soundVolume 150 soundFile", nullptr,
+         "weapons.info: explosionTypes.normal.soundVolume: 150 is out of range, 100 used"},
+        {"radius 2 }", "radius 0 }", nullptr,
+         "weapons.info: explosionTypes.small.radius: 0 reaches nothing: the blast pushes, hurts and carves nothing"},
+        {"radius 2 }", "radius 2 peakDelay -1 }", nullptr,
+         "weapons.info: explosionTypes.small.peakDelay: -1 is below 0: the peak comes at once"},
+        {"maxVelocity 10", "maxVelocity 0", nullptr, "weapons.info: bomblet.maxVelocity: 0: its clusters are released at rest"},
+        {"cluster { maxVelocity 20", "cluster { fixedVelocity 0 maxVelocity 20", nullptr,
+         "weapons.info: cluster.fixedVelocity: 0 shows the weapon as fixed on its button, but it is thrown charged with its "
+         "maxVelocity"},
+        {"    cluster { num 2", "    defaultWeapon rocket\n    cluster { num 2", nullptr,
+         "weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'rocket': 'cluster' is chosen first"},
+        {"mine { maxVelocity 1 body small timed false groundTriggered false", "mine { maxVelocity 1 body small timed false groundTriggered true",
+         nullptr, "weapons.info: mine.groundTriggered: true: every mine goes off where it is laid at the start of a round"},
         // What the readers take as it stands: no clusters, unlimited throws,
-        // a mass of 1e-6.
+        // a mass of 1e-6, a cluster type that releases clusters of its own.
         {"num 4", "num -1", nullptr, nullptr},
         {"num 2 icon", "num -5 icon", nullptr, nullptr},
         {"radius 0.3", "radius 0.3 mass 0", nullptr, nullptr},
+        {"bomblet { maxVelocity 10 body small timed false groundTriggered true slobTriggered true explosionType normal }",
+         "bomblet { maxVelocity 10 clustersOnly true cluster { type grenade num 1 } }", nullptr, nullptr},
     };
     for (TreeCase const& c : cases) {
         SCOPED_TRACE(c.to);
@@ -150,6 +186,21 @@ TEST(WeaponRules, MineAndGrenadeAreNeededOnlyWhenTheMatchThrowsThem) {
     EXPECT_THAT(Weapons(no_grenade, true, true).defects,
                 ElementsAre("weapons.info: mine: no weapon description (the match throws 'mine' by name)",
                             "weapons.info: grenade: no weapon description (the match throws 'grenade' by name)"));
+}
+
+// Every cluster multiplies the grenades of a throw: three generations of
+// 64, 64 and 2 are more than the physics keeps moving.
+TEST(WeaponRules, ChainsOfClusterTypesReleaseAtMost4096Grenades) {
+    std::string const two = Replace(Replace(kWeapons, "type bomblet num 4", "type bomblet num 64"),
+                                    "explosionType normal }", "explosionType normal cluster { type grenade num 64 } }");
+    EXPECT_THAT(Weapons(two).defects, IsEmpty());
+    std::string const three =
+        Replace(two, "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
+                "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true "
+                "cluster { type mine num 2 } }");
+    EXPECT_THAT(Weapons(three).defects,
+                ElementsAre("weapons.info: cluster.cluster.num: one throw releases 8192 grenades through its cluster "
+                            "types, more than 4096"));
 }
 
 TEST(WeaponRules, AWeaponClusteringItselfIsACycle) {
@@ -178,20 +229,25 @@ TEST(ItemRules, EachFindingNamesItsKey) {
         {"addHealth 25", "addHealth lots", "items.info: items.health.addHealth: 'lots' is not a number", nullptr},
         {"addRotateWorld 1", "addRotateWorld 1.5", "items.info: items.health.addRotateWorld: '1.5' is not a whole number",
          nullptr},
-        {"addWeapon grenade", "addWeapon bomblet", "items.info: items.health.addWeapon: names no available weapon 'bomblet'",
-         nullptr},
+        {"image { texture health.png }", "image { texture broken.png }",
+         "items.info: items.health.image.texture: texture file 'broken.png' does not decode", nullptr},
+        {"image { texture health.png }", "image { texture health.png srcFrame { left 3e38 top 0 width 3e38 bottom 128 } }",
+         "items.info: items.health.image.srcFrame: Can't read frame. Its edges lie beyond the largest number", nullptr},
         {"relativeFrequency 3", "relativeFrequency -1", "items.info: items.health.relativeFrequency: must not be negative",
          nullptr},
         {"name Health ", "", "items.info: items.health.name: missing", nullptr},
         {"image { texture health.png }", "image { texture missing.png }",
          "items.info: items.health.image.texture: no texture file 'missing.png'", nullptr},
-        {"maxInitialThrows 2", "maxInitialThrows 25", "items.info: maxInitialThrows: more than 20 draws", nullptr},
         {"maxInitialThrows 2", "maxInitialThrows -3", nullptr, nullptr},  // draws nothing
         // What the readers replace by their default.
         {"maxInitialThrows 2", "maxInitialThrows two", nullptr,
          "items.info: maxInitialThrows: 'two' is not a whole number, 1 used"},
         {"relativeFrequency 3", "relativeFrequency high", nullptr,
          "items.info: items.health.relativeFrequency: 'high' is not a number, 0 used"},
+        // What the match plays with: a turn's draws capped, a weapon left out.
+        {"maxInitialThrows 2", "maxInitialThrows 25", nullptr, "items.info: maxInitialThrows: 25 is out of range, 20 used"},
+        {"addWeapon grenade", "addWeapon bomblet", nullptr,
+         "items.info: items.health.addWeapon: names no available weapon 'bomblet': the pick-up leaves it out"},
         // Items that can never be drawn are not looked at further.
         {"frequency 0.5", "frequency often", nullptr, "items.info: frequency: 'often' is not a number, 0 used"},
         {"frequency 0.5\nmaxInitialThrows 2", "frequency 0\nmaxInitialThrows 25", nullptr, nullptr},
@@ -205,7 +261,9 @@ TEST(ItemRules, EachFindingNamesItsKey) {
 TEST(GameConfigRules, TheNamedFilesIncludeTheReadersDefaults) {
     vo::DataFiles files = Files();
     std::set<std::string> const absent = {"tmp_lvl_tex.png", "layer.png"};
-    files.texture = [absent](std::string const& name) { return !absent.count(name) && name.rfind("missing", 0) != 0; };
+    files.texture = [absent](std::string const& name) {
+        return absent.count(name) ? vo::FileState::missing : FileNamed(name);
+    };
     ptree const config = Info(R"(
 roundTimerFont missing.info
 area { blendTexture1 a.png blendTexture2 b.png diffuseTexture1 c.png diffuseTexture2 d.png
@@ -245,15 +303,11 @@ public:
         return true;
     }
 
-    // The findings of the three files, in the order the game loads them.
+    // The findings of the three files, in the order the game loads them,
+    // with the shipped media files, decoded.
     vo::DataFindings findings(bool slob_texture_drawn = false) const {
-        auto in = [](const char* folder) {
-            return [folder](std::string const& name) {
-                return !name.empty() &&
-                       std::filesystem::is_regular_file(std::string(QV_GAME_DATA_DIR) + "/" + folder + "/" + name);
-            };
-        };
-        vo::DataFiles const files{in("textures"), in("sounds"), in("fonts")};
+        static check::Checker media(QV_GAME_DATA_DIR);
+        vo::DataFiles const files = media.files();
         ptree const weapons = Info(texts_.at("weapons.info"));
         vo::DataFindings all = vo::GameConfigFindings(Info(texts_.at("game_config.info")), files, slob_texture_drawn);
         all.append(vo::WeaponsFindings(weapons, true, true, files));
@@ -314,8 +368,6 @@ TEST(LoadRules, EachDemandOfTheGameOnItsDataIsRefusedWithItsLine) {
          "weapons.info: clusterBomb.cluster.type: 'bomb.let' holds a '.', but names are looked up as paths"},
         {"an empty cluster type", {{"weapons.info", "type bomblet", "type \"\""}},
          "weapons.info: clusterBomb.cluster.type: is empty, but names are looked up as paths"},
-        {"an explosion type with a '.'", {{"weapons.info", "explosionType normal", "explosionType nor.mal"}},
-         "weapons.info: grenade.explosionType: 'nor.mal' holds a '.', but names are looked up as paths"},
         {"an item key with a '.'", {{"items.info", "    health\n", "    health.pack\n"}},
          "items.info: items.health.pack: 'health.pack' holds a '.', but names are looked up as paths"},
         {"more cave holes than the generation makes", {{"game_config.info", "numCircles 28", "numCircles 20000"}},
@@ -347,6 +399,9 @@ TEST(LoadRules, WhatTheReadersHandleThemselvesPasses) {
          "weapons.info: bombletBody.numBoundaryPoints: 'six' is not a whole number, 12 used"},
         {"a slob number that does not read", {{"game_config.info", "friction 0.25", "friction low"}},
          "game_config.info: slob.friction: 'low' is not a number, 0.25 used"},
+        {"an explosion type with a '.'", {{"weapons.info", "explosionType normal", "explosionType nor.mal"}},
+         "weapons.info: grenade.explosionType: no explosion type 'nor.mal', a silent explosion of radius 1, damage 10 "
+         "and force 1000 used"},
         {"no explosion type 'normal'", {{"weapons.info", "\n    normal\n", "\n    plain\n"}},
          "weapons.info: grenade.explosionType: no explosion type 'normal', a silent explosion of radius 1, damage 10 "
          "and force 1000 used"},

@@ -184,22 +184,18 @@ TEST(Clusters, BadCountsAndTypesMakeNothingOrAreCapped) {
         std::string keys;
         const char* type;
         std::size_t clusters;
-        bool warns;
     };
     const Case cases[] = {
-        {"none for num 0", "num 0 minVerticalVel 5 maxVerticalVel 5", "bomblet", 0, false},
-        {"none for a negative num", "num -4 minVerticalVel 5 maxVerticalVel 5", "bomblet", 0, false},
-        {"none without a num", "minVerticalVel 5 maxVerticalVel 5", "bomblet", 0, false},
-        {"at most 64", "num 1000 minVerticalVel 5 maxVerticalVel 5", "bomblet", 64, true},
+        {"none for num 0", "num 0 minVerticalVel 5 maxVerticalVel 5", "bomblet", 0},
+        {"none for a negative num", "num -4 minVerticalVel 5 maxVerticalVel 5", "bomblet", 0},
+        {"none without a num", "minVerticalVel 5 maxVerticalVel 5", "bomblet", 0},
+        // The load rules warn of it.
+        {"at most 64", "num 1000 minVerticalVel 5 maxVerticalVel 5", "bomblet", 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const unsigned before = world.scene().num_entities();
-        testing::internal::CaptureStdout();
         world.scene().launch_clusters(Clusters(c.keys, vector3(), c.type));
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("WARNING: a cluster of 'bomblet' with num 1000 releases only 64") != std::string::npos,
-                  c.warns);
         const std::vector<GrenadeEntity*> clusters = NewGrenades(world, before);
         EXPECT_EQ(clusters.size(), c.clusters);
         Remove(clusters, world);

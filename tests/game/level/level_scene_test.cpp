@@ -40,11 +40,11 @@ burst { clustersOnly true maxVelocity 20 cluster { type bomblet num 3 directiona
 
 TEST(LevelScene, RefusesDefectiveWeaponsAndItemsWithEveryDefectNamed) {
     std::string weapons = ShippedConfig("weapons.info");
-    const std::string radius = "radius ";
-    weapons.replace(weapons.find(radius, weapons.find("    normal\n")), radius.size(), "radius -");  // normal's
+    const std::string sound = "soundFile explosion.wav";
+    weapons.replace(weapons.find(sound), sound.size(), "soundFile gone.wav");  // normal's
     std::string items = ShippedConfig("items.info");
-    const std::string add = "addWeapon clusterBomb";
-    items.replace(items.find(add), add.size(), "addWeapon nukes");
+    const std::string name = "name \"Cluster Bomb\"";
+    items.replace(items.find(name), name.size(), "");
     LevelSceneSetup setup;
     setup.config_files = {{"weapons.info", weapons}, {"items.info", items}};
     try {
@@ -52,8 +52,8 @@ TEST(LevelScene, RefusesDefectiveWeaponsAndItemsWithEveryDefectNamed) {
         FAIL() << "no Error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.message()),
-                  "weapons.info: explosionTypes.normal.radius: must be above 0\n"
-                  "items.info: items.clusters.addWeapon: names no available weapon 'nukes'");
+                  "weapons.info: explosionTypes.normal.soundFile: no sound file 'gone.wav'\n"
+                  "items.info: items.clusters.name: missing");
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/menus/match_results_screen.h"
 #include "support/game/game_environment.h"
 #include "support/game/level_invariants.h"
+#include "support/game/scene_checks.h"
 #include "support/game/scripted_devices.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -82,7 +83,6 @@ std::string RestlessEntities(vo::Match& match) {
     return text.str();
 }
 
-bool Finite(vo::vector3 const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Shader effects alive in the engine.
 int LiveEffects() {
@@ -438,31 +438,12 @@ SoakReport RunSoak(SoakOptions const& options, std::ostream* trace) {
                 check_fresh_round(where);
             }
 
-            for (unsigned i = 0; i < inside.scene().num_entities(); ++i) {
-                vo::Entity* entity = inside.scene().entity(i);
-                if (auto* fluid = dynamic_cast<vo::FluidEntity*>(entity)) {
-                    vo::Fluid const& particles = fluid->fluid_behavior()->fluid();
-                    bool finite = true;
-                    for (unsigned p = 0; p < particles.num_particles(); ++p)
-                        finite = finite && Finite(particles.position(p)) && Finite(particles.velocity(p));
-                    if (!finite) {
-                        report.failures.push_back(where + ": a fluid particle is not finite");
-                        return report;
-                    }
-                    continue;
-                }
-                vo::SoftBody* body = vo::BodyOf(entity);
-                if (!body) continue;
-                bool finite = true;
-                for (int p = 0; p < body->num_points(); ++p) finite = finite && Finite(body->point_get_coords(p));
-                for (int p = 0; p < body->num_particles(); ++p)
-                    finite = finite && Finite(body->particle_get_velocity(p));
-                if (!finite) {
-                    report.failures.push_back(where + ": a body of " +
-                                              std::string(entity->object_type_name()) +
-                                              " has a point that is not finite");
-                    return report;
-                }
+            std::string const not_finite = vo_test::NonFiniteIn(inside.scene());
+            if (!not_finite.empty()) {
+                report.failures.push_back(where + ": " + not_finite + (not_finite == "a fluid particle"
+                                                                           ? " is not finite"
+                                                                           : " has a point that is not finite"));
+                return report;
             }
 
             // Explosions go after their second; nothing piles up. (An
