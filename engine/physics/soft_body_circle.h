@@ -45,4 +45,26 @@ struct SoftBodyCircleFault {
 };
 SoftBodyCircleFault FindSoftBodyCircleFault(const SoftBodyDesc& desc);
 
+// The physics step FindSoftBodyStabilityFault judges bodies for: the fixed
+// step the game runs its physics at.
+constexpr double kSoftBodyStabilityStep = 1.0 / 60.0;
+
+// Why the body CreateSoftBody_Circle builds from desc cannot be stepped at
+// kSoftBodyStabilityStep, in the same form, checked in this order: the
+// builder's own fault (FindSoftBodyCircleFault); a radius above 100000,
+// too large for floats to resolve contacts; a spring constant or a spring
+// damping below 0; springs damped too hard for the step (springDamping); a
+// body so stiff, counting the stiffening of short springs squeezed by a
+// landing or a blast, that the step would blow it up. Such a body is blamed
+// on the first of springShortConstant, springLongConstant,
+// numBoundaryPoints, nbrConnectionRadius, opposingConnectionRadius, radius
+// and springDamping whose value in the default SoftBodyDesc would make it
+// step, and the text gives the value, rounded to two digits, that would just
+// do with the other values as they are: "is too stiff for the physics step
+// (at most 860 for this body)". Both empty when the body can be stepped.
+// Held for contacts up to 100 units per second and the pushes of the
+// game's blasts. Takes well under a millisecond for the shipped bodies and up
+// to a tenth of a second for a ring of 4096 points refused.
+SoftBodyCircleFault FindSoftBodyStabilityFault(const SoftBodyDesc& desc);
+
 }  // namespace vo
