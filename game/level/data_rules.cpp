@@ -98,8 +98,8 @@ bool CheckName(Findings& out, std::string const& key, std::string const& name) {
 // A soft-body description (keys without prefix, as the game reads them with
 // InitSoftBodyDesc) named by prefix in the lines: values that read (a
 // warning and the reader's default otherwise), what the circle builder
-// (CreateSoftBody_Circle) refuses and, for a textured body, a texture that
-// loads.
+// (CreateSoftBody_Circle) refuses or the physics step cannot integrate and,
+// for a textured body, a texture that loads.
 void CheckBody(Findings& out, ptree const& body, std::string const& prefix, bool textured, DataFiles const& files) {
     SoftBodyDesc const d;
     DescReader const reader(body, prefix, &out);
@@ -131,7 +131,9 @@ void CheckBody(Findings& out, ptree const& body, std::string const& prefix, bool
     reader.value<bool>("stickyParticles", d.sticky_particles);
     SoftBodyDesc desc;
     InitSoftBodyDescNoTexture(desc, body, "");
-    SoftBodyCircleFault const fault = FindSoftBodyCircleFault(desc);
+    // What the circle builder refuses, and a body the fixed physics step
+    // cannot integrate (its springs would blow it up at its first landing).
+    SoftBodyCircleFault const fault = FindSoftBodyStabilityFault(desc);
     if (!fault.empty()) out.refuse(prefix + fault.key, fault.what);
     if (textured) CheckTexture(out, files, prefix + "texture", body.get<std::string>("texture", d.texture));
 }
