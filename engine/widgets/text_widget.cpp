@@ -2,9 +2,26 @@
 
 #include "engine/visuals/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vo {
+
+namespace {
+
+// The text's corner along one axis after the one-pixel step: pulled back so
+// that the text ends on the widget's last pixel at the latest, when it fits
+// that way. The step keeps the text off the upper left edges; towards the
+// far edges it would otherwise carry the last pixels of a text sized to fit
+// (content plus a pixel on each side, as adjust_to_content makes it) out of
+// the widget, which draws in coordinates 0 to its size less one and clips
+// the rest.
+float KeptInside(float corner, float size, float extent) {
+    if (!(size + 2.0f <= extent)) return corner;
+    return std::min(corner, std::floor(extent - 1.0f - size));
+}
+
+}  // namespace
 
 TextWidget::TextWidget(Widget* parent, unsigned state) : Widget(parent, static_cast<int>(state)) {
     text_.set_color(get_color("textColor"));
@@ -106,6 +123,10 @@ void TextWidget::update_text_position() {
     }
     x = std::trunc(x + 1.0f);
     y = std::trunc(y + 1.0f);
+    vector2 const& scale = transform().scale();
+    Frame const f = frame();
+    x = KeptInside(x, cw, f.width() * scale.x);
+    y = KeptInside(y, ch, f.height() * scale.y);
 
     text_.set_position(vector3(x, y, 0.0f));
     local_text_frame_ = Frame(x, y, x + cw, y + ch);

@@ -157,9 +157,14 @@ void MatchResultsScreen::set_results(MatchStats const& stats) {
     totals_teams_.swap(keys);
     match_table_ = build_stats_table(match_totals_, teams, match_area_, 1);
 
-    // Laid out in reference units, then mapped into the window again.
-    root_->transform(FrameTransform(false));
+    // The labels take their size from the text as the window shows it: the
+    // face of the window's text height is hinted to other proportions than
+    // the reference face, so a label sized in reference units and then
+    // scaled would cut off the end of its text. The tables are then aligned
+    // in reference units and mapped into the window again.
+    root_->transform(MenuTransform());
     root_->adjust_to_content(false);
+    root_->transform(FrameTransform(false));
     root_->align_children(true);
     root_->transform(MenuTransform());
 }

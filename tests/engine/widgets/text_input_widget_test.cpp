@@ -66,6 +66,25 @@ TEST_F(TextWidgets, AlignmentInsideTheInnerFrame) {
     EXPECT_EQ(widget.font(), font());
 }
 
+// Sized to its text (30 x 20 and a pixel on each side) the widget draws in
+// coordinates 0 to 31 and 0 to 21: the text keeps a pixel's margin there
+// however it is aligned, rather than being pushed over the far edges.
+TEST_F(TextWidgets, TextSizedToFitStaysInsideWhateverTheAlignment) {
+    ProbeText widget;
+    widget.disable_state(WS_BORDER);
+    widget.set_font(font());
+    widget.set_text("abc");
+    widget.adjust_to_content(true);
+    ASSERT_EQ(widget.frame().width(), 32.0f);
+    ASSERT_EQ(widget.frame().height(), 22.0f);
+    for (unsigned alignment : {0x000u, 0x100u, 0x300u, 0x3C0u}) {
+        widget.set_text_align(alignment);
+        const Frame f = widget.text_frame();
+        EXPECT_EQ(f.left(), 1.0f) << std::hex << alignment;
+        EXPECT_EQ(f.top(), 1.0f) << std::hex << alignment;
+    }
+}
+
 TEST_F(TextWidgets, FixedSizeWidgetsWrapAtTheirInnerWidth) {
     ProbeText widget(nullptr, WS_DEFAULT_STATE | WS_FIXED_SIZE);
     widget.set_font(font());

@@ -71,9 +71,15 @@ TEST(WidgetLayout, TransformsReachTheChildrenWithoutOffset) {
     EXPECT_FLOAT_EQ(pixel.y, 6.0f);
     EXPECT_FLOAT_EQ(grandchild->local_to_global_transformed(pixel).y, 80.0f);
 
-    // A frame of no area hands its children the identity.
+    // A frame of no area (a container not laid out yet) still hands its
+    // children the scale, without offset.
     child->set_frame(Frame(10, 10, 10, 20));
-    EXPECT_FLOAT_EQ(grandchild->transform().scale().x, 1.0f);
+    EXPECT_FLOAT_EQ(grandchild->transform().scale().x, 2.0f);
+    EXPECT_FLOAT_EQ(grandchild->transform().scale().y, 2.0f);
+    EXPECT_FLOAT_EQ(grandchild->transform().offset().x, 0.0f);
+    child->set_frame(Frame(0, 0, 0, 0));
+    auto* born_later = new Recorder("later", child);
+    EXPECT_FLOAT_EQ(born_later->transform().scale().y, 2.0f);
 }
 
 TEST(WidgetLayout, AdjustToContent) {

@@ -31,7 +31,9 @@
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,49 @@ MatchStats Won(MatchSettings const& settings, int winner) {
     stats.next_round(winner, 0);
     stats.set_winner(winner);
     return stats;
+}
+
+// A rectangle of the window read back.
+struct Shot {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    std::vector<vo_test::Rgba> pixels;
+};
+
+struct PixelBox {
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = -1;
+    int bottom = -1;
+    bool empty() const { return right < left; }
+};
+
+// The box around the pixels of `region` (window pixels) where `a` differs
+// from `b` (the same rectangle read again) at all, or, given `only`, where
+// `a` has exactly that colour.
+PixelBox Differing(Shot const& a, Shot const& b, vo::Frame const& region, vo_test::Rgba const* only = nullptr) {
+    int const height = a.width > 0 ? static_cast<int>(a.pixels.size()) / a.width : 0;
+    int const x0 = std::max(a.left, static_cast<int>(region.left()));
+    int const x1 = std::min(a.left + a.width, static_cast<int>(region.right()));
+    int const y0 = std::max(a.top, static_cast<int>(region.top()));
+    int const y1 = std::min(a.top + height, static_cast<int>(region.bottom()));
+    PixelBox box;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            std::size_t const i = static_cast<std::size_t>(y - a.top) * a.width + static_cast<std::size_t>(x - a.left);
+            vo_test::Rgba const& p = a.pixels[i];
+            vo_test::Rgba const& q = b.pixels[i];
+            bool const hit = only ? p.r == only->r && p.g == only->g && p.b == only->b
+                                  : !(p.r == q.r && p.g == q.g && p.b == q.b);
+            if (!hit) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
 }
 
 class ResultsScreen : public testing::Test {
@@ -375,6 +420,83 @@ TEST_F(ResultsScreen, FourTeamsFitTheAreas) {
         EXPECT_LE(table.right(), area.right());
         EXPECT_GE(table.top(), area.top());
         EXPECT_LE(table.bottom(), area.bottom());
+    }
+}
+
+// Each statistic's label shows the whole of its text at the window sizes
+// the game may have: the smallest window the options accept, the options'
+// default, the size taken when the file has none, 1280 x 720, the menus' own
+// 1600 x 900 and other full-screen sizes. The label's ink (its text shown
+// against hidden) must leave the outermost pixels of the label's own box
+// (filled in a colour of its own) blank: a glyph cut off where the box clips
+// reaches them.
+TEST_F(ResultsScreen, LabelsShowTheirWholeTextAtEveryWindowSize) {
+    struct Size {
+        unsigned width, height;
+    };
+    for (Size const size : {Size{320, 200}, Size{1000, 700}, Size{1200, 800}, Size{1280, 720}, Size{1366, 768},
+                            Size{1600, 900}, Size{1920, 1080}}) {
+        std::string const name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        window_.reset(new vo_test::TestWindow(size.width, size.height, "quorvane results"));
+        ASSERT_EQ(window_->width(), static_cast<int>(size.width));
+        MatchResultsScreen screen;
+        MatchStats stats;
+        FirstBlock(stats, two_);
+        screen.set_results(stats);
+
+        std::vector<TextWidget*> labels;
+        vo::Frame near_labels;  // the rectangle read back: every label, with room
+        for (GridWidget* table : {screen.round_table(), screen.match_table()}) {
+            for (unsigned row = 1; row <= 7; ++row) {
+                labels.push_back(dynamic_cast<TextWidget*>(table->widget_at(row, 0)));
+                vo::Frame const f = labels.back()->global_transformed_frame();
+                near_labels = labels.size() == 1 ? f : vo::FrameUnion(near_labels, f);
+            }
+        }
+        near_labels.grow(8.0f, 8.0f);
+        Shot shot;
+        shot.left = std::max(0, static_cast<int>(near_labels.left()));
+        shot.top = std::max(0, static_cast<int>(near_labels.top()));
+        shot.width = std::min(window_->width(), static_cast<int>(near_labels.right())) - shot.left;
+        int const shot_height = std::min(window_->height(), static_cast<int>(near_labels.bottom())) - shot.top;
+        auto draw = [&]() {
+            vo::SetupOrthoView();
+            screen.draw();
+            Shot s = shot;
+            s.pixels = window_->pixels(s.left, s.top, s.width, shot_height);
+            return s;
+        };
+
+        Shot const shown = draw();
+        if (size.width == 1280) vo_test::SaveArtefact(*window_, "match_results_1280x720");
+        for (TextWidget* label : labels) {
+            vo::Color const ink = label->color();
+            label->set_text_color(vo::Color(ink.r, ink.g, ink.b, 0.0f));
+        }
+        Shot const hidden = draw();
+        std::vector<vo_test::Rgba> marks;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            marks.push_back(vo_test::Rgba{255, 0, static_cast<int>(16 * i + 8)});
+            labels[i]->enable_state(vo::WS_BACKGROUND);
+            labels[i]->set_color("background", vo::Color(1.0f, 0.0f, marks.back().b / 255.0f, 1.0f));
+        }
+        Shot const boxes = draw();
+
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i]->text());
+            vo::Frame near = labels[i]->global_transformed_frame();
+            near.grow(4.0f, 4.0f);
+            PixelBox const box = Differing(boxes, hidden, near, &marks[i]);
+            ASSERT_FALSE(box.empty());
+            PixelBox const ink =
+                Differing(shown, hidden, vo::Frame(box.left, box.top, box.right + 1, box.bottom + 1));
+            ASSERT_FALSE(ink.empty());
+            EXPECT_GT(ink.left, box.left);
+            EXPECT_LT(ink.right, box.right);
+            EXPECT_GT(ink.top, box.top);
+            EXPECT_LT(ink.bottom, box.bottom);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -48,63 +49,116 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
     return pointers;
 }
 
+// One file descriptor, closed with its holder unless released.
+class Descriptor {
+public:
+    Descriptor() = default;
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor const&) = delete;
+    Descriptor& operator=(Descriptor const&) = delete;
+
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void OpenPipe(Descriptor& read_end, Descriptor& write_end) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error(std::string("no pipe: ") + std::strerror(errno));
+    read_end.reset(ends[0]);
+    write_end.reset(ends[1]);
+}
+
+// Appends what the descriptor holds now. At the end of the stream (or on an
+// error other than having nothing yet) the descriptor is closed and set to
+// -1: poll would report it readable at once from then on.
+void Drain(int& fd, std::string& into) {
+    char buffer[4096];
+    while (fd >= 0) {
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n > 0) {
+            into.append(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        } else {
+            close(fd);
+            fd = -1;
+        }
+    }
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(Launch const& launch) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("no pipe");
-    int err[2] = {-1, -1};
-    if (launch.collect_error_output && pipe(err) != 0) throw std::runtime_error("no pipe");
-    std::string terminal_name;
-    int in[2] = {-1, -1};
-    if (launch.input == Input::pipe) {
-        if (pipe(in) != 0) throw std::runtime_error("no pipe");
-        input_fd_ = in[1];
-    } else {
-        input_fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (input_fd_ < 0 || grantpt(input_fd_) != 0 || unlockpt(input_fd_) != 0)
-            throw std::runtime_error("no pseudo terminal");
-        terminal_name = ptsname(input_fd_);
-    }
-    fcntl(input_fd_, F_SETFD, FD_CLOEXEC);
-    fcntl(out[0], F_SETFD, FD_CLOEXEC);
-    if (err[0] >= 0) fcntl(err[0], F_SETFD, FD_CLOEXEC);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (launch.input == Input::pipe) {
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, terminal_name.c_str(), O_RDWR, 0);
-    }
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    if (err[1] >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        posix_spawn_file_actions_addclose(&actions, err[1]);
-    }
-    if (!launch.working_directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, launch.working_directory.c_str());
-
     std::vector<std::string> argv_words = {launch.program};
     argv_words.insert(argv_words.end(), launch.args.begin(), launch.args.end());
     std::vector<std::string> env_words = MergedEnvironment(launch.environment);
     std::vector<char*> argv = Pointers(argv_words);
     std::vector<char*> envp = Pointers(env_words);
+
+    // Every descriptor is held here until the program runs, so that a
+    // failure on the way closes all that were opened.
+    Descriptor output_read, output_write, error_read, error_write, input_read, input;
+    OpenPipe(output_read, output_write);
+    if (launch.collect_error_output) OpenPipe(error_read, error_write);
+    std::string terminal_name;
+    if (launch.input == Input::pipe) {
+        OpenPipe(input_read, input);
+    } else {
+        input.reset(posix_openpt(O_RDWR | O_NOCTTY));
+        const char* name = nullptr;
+        if (input.get() >= 0 && grantpt(input.get()) == 0 && unlockpt(input.get()) == 0) name = ptsname(input.get());
+        if (!name) throw std::runtime_error("no pseudo terminal");
+        terminal_name = name;
+    }
+    fcntl(input.get(), F_SETFD, FD_CLOEXEC);
+    fcntl(output_read.get(), F_SETFD, FD_CLOEXEC);
+    if (error_read.get() >= 0) fcntl(error_read.get(), F_SETFD, FD_CLOEXEC);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (launch.input == Input::pipe) {
+        posix_spawn_file_actions_adddup2(&actions, input_read.get(), 0);
+        posix_spawn_file_actions_addclose(&actions, input_read.get());
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, terminal_name.c_str(), O_RDWR, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, output_write.get(), 1);
+    posix_spawn_file_actions_addclose(&actions, output_write.get());
+    if (error_write.get() >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, error_write.get(), 2);
+        posix_spawn_file_actions_addclose(&actions, error_write.get());
+    }
+    if (!launch.working_directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.working_directory.c_str());
+
     const int spawned = posix_spawn(&pid_, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (err[1] >= 0) close(err[1]);
-    if (in[0] >= 0) close(in[0]);
-    output_fd_ = out[0];
-    error_fd_ = err[0];
-    fcntl(output_fd_, F_SETFL, O_NONBLOCK);
-    if (error_fd_ >= 0) fcntl(error_fd_, F_SETFL, O_NONBLOCK);
     if (spawned != 0) {
         pid_ = -1;
         throw std::runtime_error("cannot start " + launch.program + ": " + std::strerror(spawned));
     }
+    // The child's ends are the child's alone now.
+    output_write.reset();
+    error_write.reset();
+    input_read.reset();
+    output_fd_ = output_read.release();
+    error_fd_ = error_read.release();
+    input_fd_ = input.release();
+    fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+    if (error_fd_ >= 0) fcntl(error_fd_, F_SETFL, O_NONBLOCK);
 }
 
 ChildProcess::~ChildProcess() {
@@ -118,13 +172,13 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::collect(int wait_ms) {
+    // poll passes over the streams already at their end (-1): with none
+    // left it only sleeps, as the waits that call this need while the
+    // program runs on without its output.
     pollfd p[2] = {{output_fd_, POLLIN, 0}, {error_fd_, POLLIN, 0}};
-    if (poll(p, error_fd_ >= 0 ? 2 : 1, wait_ms) <= 0) return;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(output_fd_, buffer, sizeof(buffer))) > 0) output_.append(buffer, static_cast<std::size_t>(n));
-    while (error_fd_ >= 0 && (n = read(error_fd_, buffer, sizeof(buffer))) > 0)
-        error_output_.append(buffer, static_cast<std::size_t>(n));
+    if (poll(p, 2, wait_ms) <= 0) return;
+    Drain(output_fd_, output_);
+    Drain(error_fd_, error_output_);
 }
 
 void ChildProcess::reap(bool block) {

@@ -57,7 +57,8 @@ public:
 
 private:
     // Moves what the program wrote into output_ and error_output_, waiting
-    // at most the given milliseconds for something to arrive.
+    // at most the given milliseconds for something to arrive. A stream at
+    // its end is closed and its descriptor set to -1.
     void collect(int wait_ms);
     void reap(bool block);
 

@@ -88,16 +88,21 @@ Rgba TestWindow::pixel(int x, int y) {
     return Rgba{c[0], c[1], c[2], c[3]};
 }
 
-std::vector<Rgba> TestWindow::pixels() {
-    std::vector<unsigned char> raw(static_cast<std::size_t>(width_) * height_ * 4);
+std::vector<Rgba> TestWindow::pixels() { return pixels(0, 0, width_, height_); }
+
+std::vector<Rgba> TestWindow::pixels(int left, int top, int width, int height) {
+    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > width_ || top + height > height_) {
+        throw std::runtime_error("the rectangle is not within the window");
+    }
+    std::vector<unsigned char> raw(static_cast<std::size_t>(width) * height * 4);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    std::vector<Rgba> out(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* row = &raw[static_cast<std::size_t>(height_ - 1 - y) * width_ * 4];
-        for (int x = 0; x < width_; ++x) {
-            out[static_cast<std::size_t>(y) * width_ + x] = Rgba{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+    if (!raw.empty()) glReadPixels(left, height_ - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    std::vector<Rgba> out(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = &raw[static_cast<std::size_t>(height - 1 - y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            out[static_cast<std::size_t>(y) * width + x] = Rgba{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
         }
     }
     return out;

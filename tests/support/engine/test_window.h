@@ -57,6 +57,9 @@ public:
     Rgba pixel(int x, int y);
     // The whole frame, row after row from the top.
     std::vector<Rgba> pixels();
+    // The rectangle of the frame from (left, top), width x height pixels
+    // within the window, row after row from the top.
+    std::vector<Rgba> pixels(int left, int top, int width, int height);
     // Counts the pixels of the frame within `tolerance` of `colour`.
     int count_pixels(Rgba const& colour, int tolerance = 2);
     // Writes the frame as PNG (for looking at a failing test).
