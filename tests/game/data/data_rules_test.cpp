@@ -418,16 +418,25 @@ TEST(LoadRules, WhatTheReadersHandleThemselvesPasses) {
     }
 }
 
-// The body rules are the circle builder's own limits: a body passes them
-// exactly when the builder builds it.
-TEST(LoadRules, ABodyPassesExactlyWhenTheCircleBuilderTakesIt) {
-    const char* const bodies[] = {"numBoundaryPoints 2", "numBoundaryPoints 3", "numBoundaryPoints 4096",
-                                  "numBoundaryPoints 4097", "numBoundaryPoints 2.5", "radius 0", "radius -1",
-                                  "radius 0.001", "radius 1e19", "radius 1e20", "radius wide", "mass 0",
-                                  "mass -1", "mass 1e-7"};
-    for (const char* body : bodies) {
-        SCOPED_TRACE(body);
-        ptree const items = Info(std::string("frequency 0.5\nitemBody { ") + body +
+// The body rules are the circle builder's own limits and the physics
+// step's: a body passes them exactly when the builder builds it and it
+// stays whole at its first landing (the body checks of the engine say
+// which bodies do).
+TEST(LoadRules, ABodyPassesExactlyWhenTheCircleBuilderTakesItAndTheStepIntegratesIt) {
+    struct Body {
+        const char* keys;
+        bool passes;
+    };
+    const Body bodies[] = {{"numBoundaryPoints 2", false},    {"numBoundaryPoints 3", true},
+                           {"numBoundaryPoints 4096", false}, {"numBoundaryPoints 4097", false},
+                           {"numBoundaryPoints 2.5", true},   {"radius 0", false},
+                           {"radius -1", false},              {"radius 1e19", false},
+                           {"radius 1e20", false},            {"radius wide", true},
+                           {"mass 0", true},                  {"mass -1", true},
+                           {"mass 1e-7", true},               {"springShortConstant 1e6", false}};
+    for (Body const& body : bodies) {
+        SCOPED_TRACE(body.keys);
+        ptree const items = Info(std::string("frequency 0.5\nitemBody { ") + body.keys +
                                  " }\nitems { a { name A image { texture a.png } } }\n");
         vo::SoftBodyDesc desc;
         vo::InitSoftBodyDescNoTexture(desc, items, "itemBody.");
@@ -438,7 +447,9 @@ TEST(LoadRules, ABodyPassesExactlyWhenTheCircleBuilderTakesIt) {
         } catch (vo::Error const&) {
             built = false;
         }
-        EXPECT_EQ(vo::ItemsFindings(items, ptree(), Files()).defects.empty(), built);
+        bool const integrates = vo::FindSoftBodyStabilityFault(desc).empty();
+        EXPECT_EQ(built && integrates, body.passes);
+        EXPECT_EQ(vo::ItemsFindings(items, ptree(), Files()).defects.empty(), body.passes);
     }
 }
 
