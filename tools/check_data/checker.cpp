@@ -200,7 +200,7 @@ void Checker::image(ptree const& node, std::string const& file, std::string cons
     }
 }
 
-void CheckDataFolder(Checker& c) {
+void CheckFiles(Checker& c) {
     CheckMenuConfig(c);
     CheckWidgetStyles(c);
     CheckIngameStyles(c);
@@ -211,6 +211,10 @@ void CheckDataFolder(Checker& c) {
     CheckWeaponsAndItems(c);
     CheckFonts(c);
     CheckShaders(c);
+}
+
+void CheckDataFolder(Checker& c) {
+    CheckFiles(c);
     // The engine's readers load textures, which needs a display; they run
     // only after everything else is sound, so that they report nothing twice.
     if (c.defects().empty()) CheckWithEngineReaders(c);

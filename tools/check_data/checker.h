@@ -83,8 +83,10 @@ private:
     bool atlases_read_ = false;
 };
 
-// The whole check, part by part as below, then (with an X display and no
-// defect found) the engine's readers.
+// Every part of the check below but the engine's readers.
+void CheckFiles(Checker& c);
+// The whole check: CheckFiles, then (with an X display and no defect found)
+// the engine's readers.
 void CheckDataFolder(Checker& c);
 
 // The parts of the check, one per group of files.

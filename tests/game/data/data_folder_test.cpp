@@ -4,7 +4,14 @@
 // game's readers repair, with a warning where one likely hides a typo.
 
 #include "support/engine/media_files.h"
+#include "support/game/data_folder_copy.h"
 
+#include "checker.h"
+
+#include <boost/property_tree/info_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -73,47 +80,7 @@ TEST(DataFolder, TheCheckerPassesTheShippedData) {
     EXPECT_NE(run.output.find("is sound"), std::string::npos) << run.output;
 }
 
-// A copy of the data folder: the configuration files copied (to be broken),
-// every other file linked.
-class BrokenCopy {
-public:
-    BrokenCopy() {
-        for (auto const& entry : fs::recursive_directory_iterator(kData)) {
-            fs::path const rel = fs::relative(entry.path(), kData);
-            fs::path const to = fs::path(folder_.path()) / rel;
-            if (entry.is_directory()) {
-                fs::create_directories(to);
-            } else if (*rel.begin() == "config") {
-                fs::copy_file(entry.path(), to);
-            } else {
-                fs::create_symlink(entry.path(), to);
-            }
-        }
-    }
-    std::string path() const { return folder_.path(); }
-
-    // Replaces the one place of `from` in a configuration file by `to`.
-    bool edit(std::string const& file, std::string const& from, std::string const& to) {
-        fs::path const p = fs::path(folder_.path()) / "config" / file;
-        std::string text = Slurp(p);
-        std::size_t const at = text.find(from);
-        if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return false;
-        text.replace(at, from.size(), to);
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-        return true;
-    }
-    bool remove(std::string const& rel) { return fs::remove(fs::path(folder_.path()) / rel); }
-    // Puts text in the place of a media file: a file that is there but does
-    // not decode.
-    bool garble(std::string const& rel) {
-        if (!remove(rel)) return false;
-        std::ofstream(fs::path(folder_.path()) / rel, std::ios::binary) << "not a picture, not a sound\n";
-        return true;
-    }
-
-private:
-    vo_test::TempFolder folder_;
-};
+using BrokenCopy = vo_test::DataFolderCopy;
 
 // A copy changed by a function (false: it found nothing to change), with a
 // line the checker prints (null: none).
@@ -176,29 +143,13 @@ TEST(DataFolder, TheCheckerNamesTheFileAndKeyOfEachDefect) {
     }
 }
 
-TEST(DataFolder, TheCheckerWarnsOfWhatTheReadersRepairAndPasses) {
+// The checker run as a program over copies the game plays with: it passes,
+// printing each warning.
+TEST(DataFolder, TheCheckerWarnsOfWhatTheGamePlaysWithAndPasses) {
     const CopyCase cases[] = {
-        {"an unknown addWeapon", [](BrokenCopy& d) { return d.edit("items.info", "addWeapon clusterBomb", "addWeapon bazooka"); },
-         "WARNING: items.info: items.clusters.addWeapon: names no available weapon 'bazooka': the pick-up leaves it out"},
-        {"fixedVelocity 0",
-         [](BrokenCopy& d) { return d.edit("weapons.info", "    maxVelocity 3\n", "    maxVelocity 3\n    fixedVelocity 0\n"); },
-         "WARNING: weapons.info: mine.fixedVelocity: 0 shows the weapon as fixed on its button"},
-        {"a defaultWeapon naming nothing",
-         [](BrokenCopy& d) { return d.edit("weapons.info", "availableWeapons\n{\n", "availableWeapons\n{\n    defaultWeapon bazooka\n"); },
-         "WARNING: weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'bazooka': 'grenade' is chosen first"},
-        {"a mine the ground sets off",
-         [](BrokenCopy& d) {
-             return d.edit("weapons.info", "    groundTriggered false\n", "    groundTriggered true\n");
-         },
-         "WARNING: weapons.info: mine.groundTriggered: true: every mine goes off where it is laid"},
-        {"a frame off the atlas",
-         [](BrokenCopy& d) { return d.edit("menu_config.info", "srcFrame { left 0 top 0 right 320 bottom 64 }", "srcFrame { left 0 top 0 right 310 bottom 64 }"); },
-         "WARNING: menu_config.info: menuButton.default.image.srcFrame: is no region of the atlas 'main_menu/button.png'"},
-        {"team cards that do not fit", [](BrokenCopy& d) { return d.edit("menu_config.info", "scale 1\n", "scale 1.2\n"); },
-         "WARNING: menu_config.info: mainMenu.areaTeams: cannot hold four team cards 20 units apart"},
-        {"a character number that does not read",
-         [](BrokenCopy& d) { return d.edit("characters.info", "    visualScale 1.1\n    isMale true\n    pitch 0.9\n", "    visualScale big\n    isMale true\n    pitch 0.9\n"); },
-         "WARNING: characters.info: character[0].visualScale: 'big' is not a number, 1 used"},
+        {"a count the match lowers to its bound",
+         [](BrokenCopy& d) { return d.edit("game_config.info", "\nnumMines 2\n", "\nnumMines 100\n"); },
+         "WARNING: game_config.info: numMines: 100 is out of range, 64 used"},
         {"a voice without screams",
          [](BrokenCopy& d) { return d.edit("voices/bolt.info", "screams\n", "shouts\n"); },
          "WARNING: voices/bolt.info: screams: lists no scream: the character's slobs stay silent"},
@@ -206,25 +157,6 @@ TEST(DataFolder, TheCheckerWarnsOfWhatTheReadersRepairAndPasses) {
          "WARNING: music.info: results.track[0].file: no music file 'results.wav': the track stays silent"},
         {"a negative cluster num: no clusters", [](BrokenCopy& d) { return d.edit("weapons.info", "num 5", "num -3"); },
          nullptr},
-        {"a character drawn with the slob texture",
-         [](BrokenCopy& d) { return d.edit("characters.info", "textureName chars/gronk.png", "textureName \"\""); },
-         nullptr},
-        {"a cluster num that does not read", [](BrokenCopy& d) { return d.edit("weapons.info", "num 5", "num five"); },
-         "WARNING: weapons.info: clusterBomb.cluster.num: 'five' is not a whole number, 0 used"},
-        {"a count of game_config.info that is no whole number",
-         [](BrokenCopy& d) { return d.edit("game_config.info", "\nnumMines 2\n", "\nnumMines 2.5\n"); },
-         "WARNING: game_config.info: numMines: '2.5' is not a whole number, 4 used"},
-        {"a count the match lowers to its bound",
-         [](BrokenCopy& d) { return d.edit("game_config.info", "\nnumMines 2\n", "\nnumMines 100\n"); },
-         "WARNING: game_config.info: numMines: 100 is out of range, 64 used"},
-        {"a turn transition the match raises to one step",
-         [](BrokenCopy& d) {
-             return d.edit("game_config.info", "\nnewTurnTransitionTime 1\n", "\nnewTurnTransitionTime 0\n");
-         },
-         "WARNING: game_config.info: newTurnTransitionTime: 0 is out of range, 0.0166667 used"},
-        {"a field of view the camera forces into range",
-         [](BrokenCopy& d) { return d.edit("game_config.info", "fieldOfViewY 90", "fieldOfViewY 200"); },
-         "WARNING: game_config.info: camera.fieldOfViewY: 200 is out of range, 179 used"},
     };
     for (CopyCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,6 +170,73 @@ TEST(DataFolder, TheCheckerWarnsOfWhatTheReadersRepairAndPasses) {
         if (c.line) {
             EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
         }
+    }
+}
+
+// A configuration file of the shipped folder changed by replacing text,
+// with the one warning the checker gives for it (null: none).
+struct EditCase {
+    const char* what;
+    const char* file;
+    std::string from, to;
+    const char* warning;
+};
+
+// The checker's checks run in this process over the shipped folder with one
+// configuration file changed: each value the game plays with passes, with
+// a warning that says what the game does where it is likely a typo.
+TEST(DataFolder, EachWarningOfTheCheckerSaysWhatTheGameDoes) {
+    const EditCase cases[] = {
+        {"an unknown addWeapon", "items.info", "addWeapon clusterBomb", "addWeapon bazooka",
+         "items.info: items.clusters.addWeapon: names no available weapon 'bazooka': the pick-up leaves it out"},
+        {"fixedVelocity 0", "weapons.info", "    maxVelocity 3\n", "    maxVelocity 3\n    fixedVelocity 0\n",
+         "weapons.info: mine.fixedVelocity: 0 shows the weapon as fixed on its button, but it is thrown charged with "
+         "its maxVelocity"},
+        {"a defaultWeapon naming nothing", "weapons.info", "availableWeapons\n{\n",
+         "availableWeapons\n{\n    defaultWeapon bazooka\n",
+         "weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'bazooka': 'grenade' is chosen first"},
+        {"a mine the ground sets off", "weapons.info", "    groundTriggered false\n", "    groundTriggered true\n",
+         "weapons.info: mine.groundTriggered: true: every mine goes off where it is laid at the start of a round"},
+        {"a frame off the atlas", "menu_config.info", "srcFrame { left 0 top 0 right 320 bottom 64 }",
+         "srcFrame { left 0 top 0 right 310 bottom 64 }",
+         "menu_config.info: menuButton.default.image.srcFrame: is no region of the atlas 'main_menu/button.png' (see "
+         "textures/atlases.info): the picture is drawn from what it covers"},
+        {"team cards that do not fit", "menu_config.info", "scale 1\n", "scale 1.2\n",
+         "menu_config.info: mainMenu.areaTeams: cannot hold four team cards 20 units apart: the cards run past it"},
+        {"a character number that does not read", "characters.info",
+         "    visualScale 1.1\n    isMale true\n    pitch 0.9\n", "    visualScale big\n    isMale true\n    pitch 0.9\n",
+         "characters.info: character[0].visualScale: 'big' is not a number, 1 used"},
+        {"a character drawn with the slob texture", "characters.info", "textureName chars/gronk.png",
+         "textureName \"\"", nullptr},
+        {"a cluster num that does not read", "weapons.info", "num 5", "num five",
+         "weapons.info: clusterBomb.cluster.num: 'five' is not a whole number, 0 used"},
+        {"a count of game_config.info that is no whole number", "game_config.info", "\nnumMines 2\n", "\nnumMines 2.5\n",
+         "game_config.info: numMines: '2.5' is not a whole number, 4 used"},
+        {"a turn transition the match raises to one step", "game_config.info", "\nnewTurnTransitionTime 1\n",
+         "\nnewTurnTransitionTime 0\n", "game_config.info: newTurnTransitionTime: 0 is out of range, 0.0166667 used"},
+        {"a field of view the camera forces into range", "game_config.info", "fieldOfViewY 90", "fieldOfViewY 200",
+         "game_config.info: camera.fieldOfViewY: 200 is out of range, 179 used"},
+    };
+    check::Checker checker(kData);
+    for (EditCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = Slurp(kData + "/config/" + c.file);
+        std::size_t const at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(text.find(c.from, at + 1), std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        std::istringstream in(text);
+        boost::property_tree::ptree edited;
+        boost::property_tree::read_info(in, edited);
+        checker.use_config(c.file, edited);
+        checker.clear_findings();
+        check::CheckFiles(checker);
+        EXPECT_THAT(checker.defects(), testing::IsEmpty());
+        EXPECT_EQ(checker.warnings(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>());
+        std::istringstream shipped(Slurp(kData + "/config/" + c.file));
+        boost::property_tree::ptree original;
+        boost::property_tree::read_info(shipped, original);
+        checker.use_config(c.file, original);
     }
 }
 
