@@ -31,6 +31,8 @@ public:
 
     void add(std::string const& file, std::string const& key, std::string const& what);
     void warn(std::string const& file, std::string const& key, std::string const& what);
+    // A warning already in the form "<file>: <key>: <what>".
+    void warn_line(std::string const& line);
     void add(vo::DataFindings const& findings);
     std::vector<std::string> const& defects() const { return found_.defects; }
     std::vector<std::string> const& warnings() const { return found_.warnings; }
