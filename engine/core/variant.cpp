@@ -1,6 +1,7 @@
 #include "engine/core/variant.h"
 
 #include "engine/core/error.h"
+#include "engine/core/saturating_int.h"
 
 #include <cmath>
 #include <limits>
@@ -11,23 +12,6 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
               "Variant relies on IEEE floating point");
 
 namespace vo {
-
-namespace {
-
-// Truncation toward zero that never leaves the range of int: out-of-range
-// values saturate, a NaN gives 0.
-template <class F>
-int truncate_to_int(F value) {
-    if (std::isnan(value)) return 0;
-    // 2^31 is exact in float and double. Every value in (-2^31 - 1, 2^31)
-    // truncates into int; at or below -2^31 the result is INT_MIN either way.
-    constexpr F limit = static_cast<F>(2147483648.0);
-    if (value >= limit) return std::numeric_limits<int>::max();
-    if (value <= -limit) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-}  // namespace
 
 Variant::Variant() noexcept : type_(VT_INVALID) { value_.d = 0.0; }
 Variant::Variant(bool value) noexcept : type_(VT_BOOL) {
@@ -158,8 +142,8 @@ int Variant::to_int() const {
     switch (type_) {
         case VT_BOOL: return value_.b ? 1 : 0;
         case VT_INT: return value_.i;
-        case VT_FLOAT: return truncate_to_int(value_.f);
-        case VT_DOUBLE: return truncate_to_int(value_.d);
+        case VT_FLOAT: return SaturatingInt(value_.f);
+        case VT_DOUBLE: return SaturatingInt(value_.d);
         default: throw_conversion_error(" to int.");
     }
 }

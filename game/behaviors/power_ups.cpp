@@ -2,8 +2,6 @@
 
 #include "engine/core/random.h"
 
-#include <iostream>
-
 namespace vo {
 
 namespace {
@@ -53,11 +51,8 @@ unsigned NumPowerUps() {
 std::vector<TeamPowerUp> DealPowerUps(int count) {
     std::vector<TeamPowerUp> dealt;
     if (count <= 0) return dealt;
-    if (count > kMaxPowerUpsPerTeam) {
-        std::cout << "WARNING: numPowerupsPerTeam " << count << " is more than " << kMaxPowerUpsPerTeam
-                  << ", dealing " << kMaxPowerUpsPerTeam << std::endl;
-        count = kMaxPowerUpsPerTeam;
-    }
+    // The match's reader brings numPowerupsPerTeam into range with its warning.
+    if (count > kMaxPowerUpsPerTeam) count = kMaxPowerUpsPerTeam;
     dealt.resize(static_cast<std::size_t>(count));
     int running = 1;
     for (TeamPowerUp& p : dealt) {

@@ -50,7 +50,7 @@ constexpr int kMaxPowerUpsPerTeam = 100;
 // count power-ups of kinds drawn with equal weight (one draw each, in list
 // order), with running sequence numbers from 2 on; unused and without a
 // button. A count of 0 or less deals none; more than kMaxPowerUpsPerTeam
-// deals that many, with a warning.
+// deals that many.
 std::vector<TeamPowerUp> DealPowerUps(int count);
 
 }  // namespace vo

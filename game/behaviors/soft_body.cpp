@@ -1,6 +1,7 @@
 #include "game/behaviors/soft_body.h"
 
 #include "engine/core/error.h"
+#include "engine/core/saturating_int.h"
 #include "engine/core/vertex.h"
 #include "engine/physics/collision_events.h"
 #include "engine/physics/physics_handler.h"
@@ -187,7 +188,7 @@ void SoftBody::on_world_collision(const GameEvent& event) {
     const float speed = std::sqrt(s);
     const vector3 dir(v.x / speed, v.y / speed, v.z / speed);
     const float approach = -Dot(e.normal, dir) * speed;
-    const int amount = static_cast<int>((approach - 30.0f) * 0.5f);
+    const int amount = SaturatingInt((approach - 30.0f) * 0.5f);
     if (amount < 1) return;
     send_health(-static_cast<float>(amount));
 }
@@ -204,7 +205,7 @@ void SoftBody::on_body_collision(const GameEvent& event) {
     vector3 d(e.center1.x - e.center2.x, e.center1.y - e.center2.y, e.center1.z - e.center2.z);
     NormalizeVector3(d, d);
     const vector3 dir(v.x / speed, v.y / speed, v.z / speed);
-    const int amount = static_cast<int>((Dot(d, dir) * speed - 20.0f) / 10.0f);
+    const int amount = SaturatingInt((Dot(d, dir) * speed - 20.0f) / 10.0f);
     if (amount < 1) return;
     send_health(-static_cast<float>(amount));
 }

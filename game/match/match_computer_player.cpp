@@ -4,6 +4,7 @@
 
 #include "game/match/match.h"
 
+#include "engine/core/saturating_int.h"
 #include "engine/scene/entity.h"
 #include "engine/scene/health.h"
 #include "game/match/match_entities.h"
@@ -58,7 +59,7 @@ void Match::fill_world_desc(WorldDesc& world) {
             summary.living += 1;
             health_sum += health->value;
         }
-        summary.health = static_cast<int>(health_sum);
+        summary.health = SaturatingInt(health_sum);
         world.team_summaries.push_back(summary);
     }
 }

@@ -61,28 +61,22 @@ public:
     // Sets every field from its key of tree, or to its default when the key
     // is missing or its text does not convert completely (whole numbers take
     // no fractional part). The layer list is rebuilt. Values that would stall
-    // the match or make its arithmetic infinite are raised into range, with
-    // one warning line each on standard output.
+    // the match, make its physics or camera infinite or leave the range of
+    // its whole numbers are brought into range. Prints every line of
+    // read_quietly as a warning ("WARNING: <line>").
     void read(const ptree& tree);
 
-    // A value read brought into its range: the key, the value as read and
-    // the value used instead.
-    struct Repair {
-        std::string key;
-        double read;
-        double used;
-    };
-    // read without a word: what it brought into range, in the order of its
-    // checks.
-    std::vector<Repair> read_quietly(const ptree& tree);
+    // read without a word: what it found, one line each in the load rules'
+    // form "game_config.info: <key>: <what>", in this order: a key whose
+    // text does not convert ("'abc' is not a number, 45 used"), a value
+    // brought into range ("100 is out of range, 64 used"), and a value the
+    // match plays with but that is likely a slip (what the match then does).
+    // The match prints these lines and the data checker reports them.
+    std::vector<std::string> read_quietly(const ptree& tree);
 
     // The field of view the scene camera is given for "camera.fieldOfViewY":
     // forced into 1 .. 179 degrees (a NaN gives 1).
     static float applied_field_of_view(float degrees);
-
-    // The fourteen particle keys below prefix ("lavaDesc", "stoneParticleDesc"),
-    // each with its default.
-    static ParticleHandler::ParticleDesc read_particle_desc(const ptree& tree, const std::string& prefix);
 
     // Looks at the tree of a file just read, before anything takes it over,
     // and refuses the file by throwing Error.

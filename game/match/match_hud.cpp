@@ -7,6 +7,7 @@
 #include "engine/core/config.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/resources.h"
+#include "engine/core/saturating_int.h"
 #include "engine/core/tree_readers.h"
 #include "engine/sfml/engine.h"
 #include "engine/visuals/font.h"
@@ -156,7 +157,7 @@ void Match::init_widgets() {
 void Match::scale_hud(float scale) {
     root_widget_->transform(FrameTransform(vector2(scale, scale), vector2(0.0f, 0.0f), true));
     root_widget_->align_children(true);
-    name_text_height_ = static_cast<int>(config_->teamNameTextHeight * scale);
+    name_text_height_ = SaturatingInt(config_->teamNameTextHeight * scale);
 }
 
 ButtonWidget* Match::create_timer_button(Widget* parent, std::string const& style, std::string const& text,
@@ -213,8 +214,10 @@ void Match::reset_hud_for_turn(TeamState* team) {
 }
 
 void Match::set_round_timer(double t) {
-    if (t >= 0.0 && static_cast<int>(t) != static_cast<int>(round_timer_) && round_timer_text_)
-        round_timer_text_->set_text(IntToString(static_cast<int>(t)).c_str());
+    // Whole seconds; a round time beyond the range of int shows its largest.
+    const int shown = SaturatingInt(t);
+    if (t >= 0.0 && shown != SaturatingInt(round_timer_) && round_timer_text_)
+        round_timer_text_->set_text(IntToString(shown).c_str());
     round_timer_ = t;
 }
 

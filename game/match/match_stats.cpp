@@ -1,6 +1,7 @@
 #include "game/match/match_stats.h"
 
 #include "engine/core/error.h"
+#include "engine/core/saturating_int.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +25,10 @@ std::vector<TeamValue> NoValues(int num_teams) {
     for (int t = 0; t < num_teams; ++t) values[static_cast<std::size_t>(t)].team = t;
     return values;
 }
+
+// Adds a damage amount to a sum, which stays at the limit of int instead of
+// overflowing.
+void AddDamage(int& sum, int amount) { sum = SaturatingInt(static_cast<double>(sum) + amount); }
 
 }  // namespace
 
@@ -82,7 +87,7 @@ std::vector<TeamValue> MatchStats::damage_per_team() const {
     check_team_indices();
     std::vector<TeamValue> values = NoValues(num_teams());
     for (Round const& round : rounds_) {
-        for (DamageEvent const& d : round.damage) values[static_cast<std::size_t>(round.team)].value += d.amount;
+        for (DamageEvent const& d : round.damage) AddDamage(values[static_cast<std::size_t>(round.team)].value, d.amount);
     }
     return values;
 }
@@ -92,7 +97,7 @@ std::vector<TeamValue> MatchStats::self_damage_per_team() const {
     std::vector<TeamValue> values = NoValues(num_teams());
     for (Round const& round : rounds_) {
         for (DamageEvent const& d : round.damage) {
-            if (d.team == round.team) values[static_cast<std::size_t>(d.team)].value += d.amount;
+            if (d.team == round.team) AddDamage(values[static_cast<std::size_t>(d.team)].value, d.amount);
         }
     }
     return values;
@@ -108,7 +113,7 @@ std::vector<TeamValue> MatchStats::damage_with_one_shot() const {
         for (DamageEvent const& d : round.damage) sum += static_cast<float>(d.amount);
         TeamValue& best = values[static_cast<std::size_t>(round.team)];
         if (sum > static_cast<float>(best.value)) {
-            best.value = static_cast<int>(sum);
+            best.value = SaturatingInt(sum);
             best.member = round.member;
         }
     }

@@ -6,6 +6,7 @@
 #include "game/match/match.h"
 
 #include "engine/core/path_provider.h"
+#include "engine/core/saturating_int.h"
 #include "engine/scene/entity.h"
 #include "engine/scene/health.h"
 #include "engine/widgets/text_widget.h"
@@ -65,8 +66,8 @@ void Match::init_team_widgets() {
 
         auto* bar = new BarWidget(panel, WS_DEFAULT_STATE);
         const float m = static_cast<float>(team.desc->members.size());
-        bar->set_frame(Frame(0.0f, 0.0f, static_cast<float>(static_cast<int>(m * 1.5f * h)),
-                             static_cast<float>(static_cast<int>(1.25f * h))));
+        bar->set_frame(Frame(0.0f, 0.0f, static_cast<float>(SaturatingInt(m * 1.5f * h)),
+                             static_cast<float>(SaturatingInt(1.25f * h))));
         bar->enable_state(kCellState);
         bar->disable_state(WS_BORDER);
         bar->ghost_color = Color(team.color.r, team.color.g, team.color.b, team.color.a * 0.35f);
@@ -82,8 +83,8 @@ void Match::init_team_widgets() {
     float widest = 0.0f;
     for (TextWidget* label : labels) widest = std::max(widest, label->estimate_width());
     for (TextWidget* label : labels)
-        label->set_frame(Frame(0.0f, 0.0f, static_cast<float>(static_cast<int>(widest + h / 5.0f)),
-                               static_cast<float>(static_cast<int>(1.25f * h))));
+        label->set_frame(Frame(0.0f, 0.0f, static_cast<float>(SaturatingInt(widest + h / 5.0f)),
+                               static_cast<float>(SaturatingInt(1.25f * h))));
 
     refresh_life_bars();
 

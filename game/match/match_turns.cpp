@@ -2,6 +2,7 @@
 
 #include "game/match/match.h"
 
+#include "engine/core/saturating_int.h"
 #include "engine/core/tweener.h"
 #include "engine/scene/entity.h"
 #include "engine/physics/soft_body.h"
@@ -120,13 +121,14 @@ void Match::process_health_changes() {
             record.has_entity = false;
             continue;
         }
-        const int h = static_cast<int>(HealthValue(record.entity));
+        const int h = SaturatingInt(HealthValue(record.entity));
         if (labels_dirty_ || h != record.last_health) {
             if (h < record.last_health) {
                 scream(record);
                 // Damage before the first turn (a mine set off while the
                 // teams are placed) belongs to no turn and is not recorded.
-                if (!stats_.rounds().empty()) stats_.add_damage(record.team, record.member, record.last_health - h);
+                if (!stats_.rounds().empty()) stats_.add_damage(record.team, record.member,
+                                     SaturatingInt(static_cast<double>(record.last_health) - h));
                 damaged = true;
             }
             update_slob_label(record, h);

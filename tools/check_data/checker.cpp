@@ -50,6 +50,8 @@ void Checker::warn(std::string const& file, std::string const& key, std::string 
     found_.warnings.push_back(file + ": " + key + ": " + what);
 }
 
+void Checker::warn_line(std::string const& line) { found_.warnings.push_back(line); }
+
 void Checker::add(vo::DataFindings const& findings) { found_.append(findings); }
 
 void Checker::file(vo::FileState state, std::string const& file, std::string const& key, const char* kind,

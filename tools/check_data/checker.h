@@ -40,6 +40,8 @@ public:
 
     void add(std::string const& file, std::string const& key, std::string const& what);
     void warn(std::string const& file, std::string const& key, std::string const& what);
+    // A warning already in the form "<file>: <key>: <what>".
+    void warn_line(std::string const& line);
     void add(vo::DataFindings const& findings);
     // A file the game loads at key: not there, or not decoding, a defect.
     void file(vo::FileState state, std::string const& file, std::string const& key, const char* kind,

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <locale>
 #include <set>
-#include <sstream>
 
 namespace check {
 
@@ -133,12 +132,6 @@ void CheckDebugConfig(Checker& c) {
 
 namespace {
 
-std::string Shown(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
 // Whether a character of characters.info has an empty texture name, so that
 // its slobs draw with the slob body's texture.
 bool SlobTextureDrawn(Checker& c) {
@@ -160,87 +153,10 @@ void CheckGameConfig(Checker& c) {
     if (!tree) return;
     c.add(vo::GameConfigFindings(*tree, c.files(), SlobTextureDrawn(c)));
 
-    // A value that does not read as its type (whole numbers take no
-    // fraction) gives the reader's default: a warning.
-    struct Key {
-        const char* key;
-        bool whole;
-        double fallback;
-    };
-    vo::MatchConfig const d;  // the reader's defaults
-    const Key keys[] = {
-        {"newTurnTransitionTime", false, d.newTurnTransitionTime},
-        {"camera.refreshInterval", false, d.camera.refreshInterval},
-        {"camera.minBoxSize", false, d.camera.minBoxSize},
-        {"camera.maxCustomOffset", false, d.camera.maxCustomOffset},
-        {"maxShootTime", false, d.maxShootTime},
-        {"camera.interpStepSize", false, static_cast<double>(d.camera.interpStepSize)},
-        {"camera.interpMaxSteps", true, d.camera.interpMaxSteps},
-        {"camera.explosionShakeIterations", false, d.camera.explosionShakeIterations},
-        {"camera.fieldOfViewY", false, d.camera.fieldOfViewY},
-        {"lavaDesc.particleRadius", false, d.lavaDesc.particleRadius},
-        {"stoneParticleDesc.particleRadius", false, d.stoneParticleDesc.particleRadius},
-        {"lavaDesc.explosionDensityInv", false, d.lavaDesc.explosionDensityInv},
-        {"lavaDesc.minLiveTime", false, d.lavaDesc.minLiveTime},
-        {"lavaDesc.maxLiveTime", false, d.lavaDesc.maxLiveTime},
-        {"stoneParticleDesc.minLiveTime", false, d.stoneParticleDesc.minLiveTime},
-        {"stoneParticleDesc.maxLiveTime", false, d.stoneParticleDesc.maxLiveTime},
-        {"lavaEmissionDuration", false, d.lavaEmissionDuration},
-        {"lavaEmissionBaseInterval", false, d.lavaEmissionBaseInterval},
-        {"numMines", true, static_cast<double>(d.numMines)},
-        {"randArea.numCircles", false, d.randArea.numCircles},
-        {"randArea.minCircleRadius", false, d.randArea.minCircleRadius},
-        {"randArea.maxCircleRadius", false, d.randArea.maxCircleRadius},
-        {"roundTimeTextHeight", false, d.roundTimeTextHeight},
-        {"teamNameTextHeight", false, d.teamNameTextHeight},
-        {"minTimeBetweenScreams", false, d.minTimeBetweenScreams},
-        {"numPowerupsPerTeam", true, static_cast<double>(d.numPowerupsPerTeam)},
-        {"numWorldRotates", true, static_cast<double>(d.numWorldRotates)},
-        {"randArea.seed", true, static_cast<double>(d.randArea.seed)},
-        {"randLava.seed", true, static_cast<double>(d.randLava.seed)},
-    };
-    for (Key const& k : keys) {
-        auto const node = tree->get_child_optional(k.key);
-        if (!node) continue;
-        bool const reads = k.whole ? static_cast<bool>(node->get_value_optional<int>())
-                                   : static_cast<bool>(node->get_value_optional<double>());
-        if (!reads)
-            c.warn(file, k.key,
-                   "'" + node->data() + (k.whole ? "' is not a whole number, " : "' is not a number, ") +
-                       Shown(k.fallback) + " used");
-    }
-
-    // What the match brings into its range is used so: a warning.
-    for (vo::MatchConfig::Repair const& r : vo::MatchConfig().read_quietly(*tree))
-        c.warn(file, r.key, Shown(r.read) + " is out of range, " + Shown(r.used) + " used");
-    float const fov = tree->get<float>("camera.fieldOfViewY", d.camera.fieldOfViewY);
-    if (float const used = vo::MatchConfig::applied_field_of_view(fov); !(used == fov))
-        c.warn(file, "camera.fieldOfViewY", Shown(fov) + " is out of range, " + Shown(used) + " used");
-
-    // Values the match takes as they are and goes wrong with.
-    struct Lowest {
-        const char* key;
-        double low;
-        bool open;  // true: the value must be above low
-    };
-    const Lowest lowest[] = {
-        {"camera.explosionShakeIterations", 1.0, false},
-        {"randArea.numCircles", 0.0, true},
-        {"randArea.minCircleRadius", 0.0, true},
-        {"randArea.maxCircleRadius", 0.0, true},
-        {"roundTimeTextHeight", 0.0, true},
-        {"teamNameTextHeight", 0.0, true},
-        {"minTimeBetweenScreams", 0.0, false},
-    };
-    for (Lowest const& l : lowest) {
-        if (auto const v = tree->get_optional<double>(l.key); v && (l.open ? !(*v > l.low) : !(*v >= l.low)))
-            c.add(file, l.key, "out of range");
-    }
-    if (tree->get<double>("maxTimeBetweenScreams", 1.5) < tree->get<double>("minTimeBetweenScreams", 0.75))
-        c.add(file, "maxTimeBetweenScreams", "is below minTimeBetweenScreams");
-    // The slobs' body is a load rule; the mines' group is read by nothing.
-    if (auto const n = tree->get_optional<int>("slobbyGrenade.numBoundaryPoints"); n && *n < 3)
-        c.add(file, "slobbyGrenade.numBoundaryPoints", "a body needs at least 3 boundary points");
+    // What the match's own reader finds (a value that does not read, one it
+    // brings into range, one it plays with that is likely a slip), in the
+    // words the match prints.
+    for (std::string const& line : vo::MatchConfig().read_quietly(*tree)) c.warn_line(line);
 }
 
 void CheckWeaponsAndItems(Checker& c) {

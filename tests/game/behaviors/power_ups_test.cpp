@@ -71,11 +71,9 @@ TEST(PowerUps, ATeamIsDealtNumberedPowerUpsOfEveryKindAlike) {
     }
     for (int n : kinds) EXPECT_NEAR(n, 1000, 120);
 
-    // A count that would only exhaust memory is cut, with a warning.
-    testing::internal::CaptureStdout();
+    // A count that would only exhaust memory is cut (the match's reader
+    // warns of it).
     EXPECT_EQ(DealPowerUps(2000000000).size(), static_cast<std::size_t>(kMaxPowerUpsPerTeam));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("WARNING: numPowerupsPerTeam 2000000000"),
-              std::string::npos);
 }
 
 }  // namespace

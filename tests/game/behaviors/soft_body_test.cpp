@@ -165,6 +165,9 @@ TEST(SoftBodyBehavior, HardCollisionsHurtByTheSpeedAgainstTheSurfaceOrOfTheOther
         {"hit head-on at 35: (35 - 20) / 10 truncates to 1", false, vector3(-35, 0, 0), {-1.0f}},
         {"hit at 20 exactly", false, vector3(-20, 0, 0), {}},
         {"the other moving away", false, vector3(60, 0, 0), {}},
+        // Beyond the range of int the damage stays at its largest.
+        {"level at 1e18", true, vector3(0, -1e18f, 0), {-2147483648.0f}},
+        {"hit head-on at 1e18", false, vector3(-1e18f, 0, 0), {-2147483648.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

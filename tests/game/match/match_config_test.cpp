@@ -12,8 +12,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,17 @@ int CountLines(const std::string& text, const std::string& part) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+bool SameLayer(const vo::ParallaxLayer& a, const vo::ParallaxLayer& b) {
+    return a.distance == b.distance && a.texture == b.texture && a.scrollSpeedX == b.scrollSpeedX &&
+           a.scrollSpeedY == b.scrollSpeedY && a.textureScaleX == b.textureScaleX &&
+           a.textureScaleY == b.textureScaleY && a.textureOffsetX == b.textureOffsetX &&
+           a.textureOffsetY == b.textureOffsetY && a.geometryScaleX == b.geometryScaleX &&
+           a.geometryScaleY == b.geometryScaleY && a.geometryOffsetX == b.geometryOffsetX &&
+           a.geometryOffsetY == b.geometryOffsetY && a.opacity == b.opacity && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a && a.rotation == b.rotation &&
+           a.textureRepeat == b.textureRepeat;
+}
 
 // One numeric (or truth) key: its field, its default, a value to write and
 // the value the field must then hold.
@@ -235,78 +248,222 @@ TEST(MatchConfigKeys, EveryKeyIsReadIntoItsOwnField) {
 }
 
 // How the text of a value is taken: whole numbers refuse a fraction, the two
-// camera steering keys are converted, truth values take 0 and 1 as well.
-TEST(MatchConfigKeys, ValuesConvertCompletelyOrTakeTheDefault) {
+// camera steering keys are converted, truth values take 0 and 1 as well. A
+// text that does not convert gives the default with one warning.
+TEST(MatchConfigKeys, ValuesConvertCompletelyOrTakeTheDefaultWithAWarning) {
     struct Case {
         std::string info;
         std::function<double(const MatchConfig&)> field;
         double expected;
+        std::string warning;
     };
     const std::vector<Case> cases = {
-        {"camera { interpStepSize 2.9 }", [](const MatchConfig& c) { return c.camera.interpStepSize; }, 2},
-        {"camera { interpMaxSteps 5.5 }", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 5},
-        {"camera { interpMaxSteps 8.0 }", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 5},
-        {"numMines many", [](const MatchConfig& c) { return c.numMines; }, 4},
-        {"numMines 2.5", [](const MatchConfig& c) { return c.numMines; }, 4},
-        {"numMines 3x", [](const MatchConfig& c) { return c.numMines; }, 4},
-        {"randArea { seed 1e3 }", [](const MatchConfig& c) { return c.randArea.seed; }, 1},
-        {"gravity 9.81abc", [](const MatchConfig& c) { return c.gravity; }, 10},
-        {"roundTime -1", [](const MatchConfig& c) { return c.roundTime; }, -1},  // no turn limit
-        {"background { rotates 0 }", [](const MatchConfig& c) { return c.background.rotates; }, 0},
-        {"background { rotates 1 }", [](const MatchConfig& c) { return c.background.rotates; }, 1},
-        {"background { rotates false }", [](const MatchConfig& c) { return c.background.rotates; }, 0},
-        {"background { rotates no }", [](const MatchConfig& c) { return c.background.rotates; }, 1},
-        {"lavaDesc { massInv 0.1 }", [](const MatchConfig& c) { return c.lavaDesc.massInv; }, F(0.1)},
+        {"camera { interpStepSize 2.9 }", [](const MatchConfig& c) { return c.camera.interpStepSize; }, 2, ""},
+        {"camera { interpMaxSteps 5.5 }", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 5,
+         "camera.interpMaxSteps: '5.5' is not a whole number, 5 used"},
+        {"camera { interpMaxSteps 8.0 }", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 5,
+         "camera.interpMaxSteps: '8.0' is not a whole number, 5 used"},
+        {"numMines many", [](const MatchConfig& c) { return c.numMines; }, 4,
+         "numMines: 'many' is not a whole number, 4 used"},
+        {"numMines 2.5", [](const MatchConfig& c) { return c.numMines; }, 4,
+         "numMines: '2.5' is not a whole number, 4 used"},
+        {"numMines 3x", [](const MatchConfig& c) { return c.numMines; }, 4,
+         "numMines: '3x' is not a whole number, 4 used"},
+        {"randArea { seed 1e3 }", [](const MatchConfig& c) { return c.randArea.seed; }, 1,
+         "randArea.seed: '1e3' is not a whole number, 1 used"},
+        {"gravity 9.81abc", [](const MatchConfig& c) { return c.gravity; }, 10,
+         "gravity: '9.81abc' is not a number, 10 used"},
+        {"roundTime abc", [](const MatchConfig& c) { return c.roundTime; }, 45,
+         "roundTime: 'abc' is not a number, 45 used"},
+        // NaN and infinity are words to the reader.
+        {"roundTime inf", [](const MatchConfig& c) { return c.roundTime; }, 45,
+         "roundTime: 'inf' is not a number, 45 used"},
+        {"lavaDesc { massInv nan }", [](const MatchConfig& c) { return c.lavaDesc.massInv; }, 1,
+         "lavaDesc.massInv: 'nan' is not a number, 1 used"},
+        {"roundTime -1", [](const MatchConfig& c) { return c.roundTime; }, -1, ""},  // no turn limit
+        {"background { rotates 0 }", [](const MatchConfig& c) { return c.background.rotates; }, 0, ""},
+        {"background { rotates 1 }", [](const MatchConfig& c) { return c.background.rotates; }, 1, ""},
+        {"background { rotates false }", [](const MatchConfig& c) { return c.background.rotates; }, 0, ""},
+        {"background { rotates no }", [](const MatchConfig& c) { return c.background.rotates; }, 1,
+         "background.rotates: 'no' is not true or false, true used"},
+        {"lavaDesc { massInv 0.1 }", [](const MatchConfig& c) { return c.lavaDesc.massInv; }, F(0.1), ""},
         // A dotted name written flat is not the nested key.
-        {"camera.minBoxSize 5", [](const MatchConfig& c) { return c.camera.minBoxSize; }, 20},
-        {"camera { minBoxSize 5 }", [](const MatchConfig& c) { return c.camera.minBoxSize; }, 5},
+        {"camera.minBoxSize 5", [](const MatchConfig& c) { return c.camera.minBoxSize; }, 20, ""},
+        {"camera { minBoxSize 5 }", [](const MatchConfig& c) { return c.camera.minBoxSize; }, 5, ""},
     };
     for (const Case& c : cases) {
         MatchConfig config;
-        EXPECT_EQ(Read(config, c.info), "") << c.info;
+        EXPECT_EQ(Read(config, c.info), c.warning.empty() ? "" : "WARNING: game_config.info: " + c.warning + "\n")
+            << c.info;
         EXPECT_EQ(c.field(config), c.expected) << c.info;
     }
 }
 
-// Values the match cannot run with are raised into range when read, each
-// with one warning that names the key.
-TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrDivideByZeroAreClampedWithOneWarningEach) {
+// Every key the shipped file writes (it writes every key the match reads),
+// given a word: the key's default is used, with one line naming the key and
+// the default; a text key takes any word.
+TEST(MatchConfigKeys, EveryKeyThatDoesNotReadIsReportedWithItsDefault) {
+    const std::string path = std::string(QV_GAME_DATA_DIR) + "/config/" + MatchConfig::FILE_NAME;
+    ptree shipped;
+    boost::property_tree::read_info(path, shipped);
+    std::vector<std::string> keys;
+    const std::function<void(const ptree&, const std::string&)> collect = [&](const ptree& node,
+                                                                                const std::string& path) {
+        if (node.empty()) {
+            keys.push_back(path);
+            return;
+        }
+        for (const auto& child : node) collect(child.second, path.empty() ? child.first : path + "." + child.first);
+    };
+    for (const auto& child : shipped) {
+        // The soft bodies are the load rules' part.
+        if (child.first != "slob" && child.first != "slobbyGrenade" && child.first != "parallaxLayers")
+            collect(child.second, child.first);
+    }
+    std::vector<std::string> text_keys;
+    for (const TextKey& k : TextKeys()) text_keys.push_back(k.key);
+    const std::vector<NumberKey> number_keys = NumberKeys();
+    int numbers = 0;
+    for (const std::string& key : keys) {
+        ptree tree = shipped;
+        tree.put(key, "abc");
+        MatchConfig config;
+        const std::vector<std::string> lines = config.read_quietly(tree);
+        if (std::find(text_keys.begin(), text_keys.end(), key) != text_keys.end()) {
+            EXPECT_TRUE(lines.empty()) << key;
+            continue;
+        }
+        ++numbers;
+        ASSERT_EQ(lines.size(), 1u) << key;
+        const auto known =
+            std::find_if(number_keys.begin(), number_keys.end(), [&](const NumberKey& k) { return k.key == key; });
+        ASSERT_NE(known, number_keys.end()) << key << " is missing from this test's table";
+        EXPECT_EQ(known->field(config), known->def) << key;
+        std::ostringstream def;
+        def << known->def;
+        const bool truth = lines[0].find("is not true or false") != std::string::npos;
+        const std::string used = truth ? (known->def != 0 ? "true" : "false") : def.str();
+        const std::string head = "game_config.info: " + key + ": 'abc' is not ";
+        EXPECT_EQ(lines[0].rfind(head, 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].substr(lines[0].size() - used.size() - 7), ", " + used + " used") << lines[0];
+    }
+    EXPECT_EQ(numbers, static_cast<int>(number_keys.size()));
+
+    // Each layer's keys, named by the layer's place among the layers.
+    const ptree& layers = shipped.get_child("parallaxLayers");
+    int index = 0;
+    int layer_keys = 0;
+    for (const auto& layer : layers) {
+        for (const auto& key : layer.second) {
+            ptree tree = shipped;
+            auto it = tree.get_child("parallaxLayers").begin();
+            std::advance(it, index);
+            it->second.put(key.first, "abc");
+            MatchConfig config;
+            const std::vector<std::string> lines = config.read_quietly(tree);
+            if (key.first == "texture") {
+                EXPECT_TRUE(lines.empty()) << key.first;
+                continue;
+            }
+            ++layer_keys;
+            ASSERT_EQ(lines.size(), 1u) << key.first;
+            EXPECT_EQ(lines[0].rfind("game_config.info: parallaxLayers.layer[" + std::to_string(index) + "]." +
+                                         key.first + ": 'abc' is not ",
+                                     0),
+                      0u)
+                << lines[0];
+            // The default is what a layer without the key holds.
+            ptree without = shipped;
+            auto w = without.get_child("parallaxLayers").begin();
+            std::advance(w, index);
+            w->second.erase(key.first);
+            MatchConfig reference;
+            EXPECT_TRUE(reference.read_quietly(without).empty());
+            EXPECT_TRUE(SameLayer(config.parallaxLayers[static_cast<std::size_t>(index)],
+                                  reference.parallaxLayers[static_cast<std::size_t>(index)]))
+                << key.first;
+        }
+        ++index;
+    }
+    EXPECT_EQ(layer_keys, 2 * 17);
+}
+
+// Values the match cannot run with are brought into range when read, each
+// with one warning that names the key, the value read and the value used.
+TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepairedWithOneWarningEach) {
     struct Case {
         std::string key;
         std::string value;
-        std::function<double(const MatchConfig&)> field;
-        double expected;
+        double used;
     };
     const std::vector<Case> cases = {
-        {"newTurnTransitionTime", "0", [](const MatchConfig& c) { return c.newTurnTransitionTime; }, 1.0 / 60.0},
-        {"newTurnTransitionTime", "-2", [](const MatchConfig& c) { return c.newTurnTransitionTime; }, 1.0 / 60.0},
-        {"camera.minBoxSize", "0", [](const MatchConfig& c) { return c.camera.minBoxSize; }, F(0.01)},
-        {"camera.refreshInterval", "-0.5", [](const MatchConfig& c) { return c.camera.refreshInterval; }, 0.01},
-        {"camera.maxCustomOffset", "0", [](const MatchConfig& c) { return c.camera.maxCustomOffset; }, F(0.01)},
-        {"maxShootTime", "0", [](const MatchConfig& c) { return c.maxShootTime; }, 0.01},
-        {"camera.interpStepSize", "0.5", [](const MatchConfig& c) { return c.camera.interpStepSize; }, 1},
-        {"camera.interpStepSize", "-3", [](const MatchConfig& c) { return c.camera.interpStepSize; }, 1},
-        {"camera.interpStepSize", "1e20", [](const MatchConfig& c) { return c.camera.interpStepSize; }, 2147483647},
-        {"camera.interpMaxSteps", "0", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 1},
-        {"camera.interpMaxSteps", "100000", [](const MatchConfig& c) { return c.camera.interpMaxSteps; }, 100},
-        {"lavaDesc.particleRadius", "0", [](const MatchConfig& c) { return c.lavaDesc.particleRadius; }, F(0.01)},
-        {"stoneParticleDesc.particleRadius", "-1",
-         [](const MatchConfig& c) { return c.stoneParticleDesc.particleRadius; }, F(0.01)},
-        {"lavaDesc.explosionDensityInv", "0",
-         [](const MatchConfig& c) { return c.lavaDesc.explosionDensityInv; }, F(0.01)},
-        {"lavaDesc.minLiveTime", "-1", [](const MatchConfig& c) { return c.lavaDesc.minLiveTime; }, 0},
-        {"lavaDesc.maxLiveTime", "-1", [](const MatchConfig& c) { return c.lavaDesc.maxLiveTime; }, 0},
-        {"stoneParticleDesc.minLiveTime", "-4",
-         [](const MatchConfig& c) { return c.stoneParticleDesc.minLiveTime; }, 0},
-        {"stoneParticleDesc.maxLiveTime", "-6",
-         [](const MatchConfig& c) { return c.stoneParticleDesc.maxLiveTime; }, 0},
-        {"lavaEmissionDuration", "-1", [](const MatchConfig& c) { return c.lavaEmissionDuration; }, 0},
-        {"lavaEmissionBaseInterval", "-0.1", [](const MatchConfig& c) { return c.lavaEmissionBaseInterval; }, 0},
-        {"numMines", "65", [](const MatchConfig& c) { return c.numMines; }, 64},
-        {"numMines", "100000", [](const MatchConfig& c) { return c.numMines; }, 64},
-        {"numMines", "-1", [](const MatchConfig& c) { return c.numMines; }, 0},
+        {"newTurnTransitionTime", "0", 1.0 / 60.0},
+        {"newTurnTransitionTime", "-2", 1.0 / 60.0},
+        {"newTurnTransitionTime", "1e39", 60},
+        {"camera.minBoxSize", "0", F(0.01)},
+        {"camera.minBoxSize", "3e38", 10000},
+        {"camera.refreshInterval", "-0.5", 0.01},
+        {"camera.refreshInterval", "1e39", 60},
+        {"camera.maxCustomOffset", "0", F(0.01)},
+        {"camera.maxCustomOffset", "3e38", 10000},
+        {"camera.fieldOfViewY", "200", 179},
+        {"camera.fieldOfViewY", "0", 1},
+        {"camera.speed", "3e38", 100},
+        {"camera.offsetFactor", "-1e6", -100},
+        {"camera.explosionShakeAmplitude", "3e38", 1000},
+        {"camera.explosionShakeDamping", "1.5", 1},
+        {"camera.explosionShakeDamping", "-3", -1},
+        {"maxShootTime", "0", 0.01},
+        {"maxShootTime", "1e39", 60},
+        {"camera.interpStepSize", "0.5", 1},
+        {"camera.interpStepSize", "-3", 1},
+        {"camera.interpStepSize", "1e20", 2147483647},
+        {"camera.interpMaxSteps", "0", 1},
+        {"camera.interpMaxSteps", "100000", 100},
+        {"teamNameTextHeight", "2147483647", 300},
+        {"roundTimeTextHeight", "3e38", 300},
+        {"accelerationForce", "1e6", 1000},
+        {"airAccelerationForce", "-3e38", -1000},
+        {"airAccelerationDamping", "-1", 0},
+        {"jumpVelocity", "3e4", 1000},
+        {"gravity", "1e6", 1000},
+        {"gravity", "-3e38", -1000},
+        {"newTurnBodyDamping", "3", 1},
+        {"newTurnBodyDamping", "-1", 0},
+        {"aimRotationSpeed", "3e38", 3600},
+        {"aimRotationSpeed", "0", 1},
+        {"aimRotationSpeed", "-90", 1},
+        {"numPowerupsPerTeam", "2147483647", 100},
+        {"numWorldRotates", "2147483647", 1000},
+        {"lavaDesc.particleRadius", "0", F(0.01)},
+        {"lavaDesc.particleRadius", "3e38", 10},
+        {"stoneParticleDesc.particleRadius", "-1", F(0.01)},
+        {"stoneParticleDesc.attractionRadius", "3e38", 10},
+        {"lavaDesc.repulsionForce", "3e38", 1e5},
+        {"lavaDesc.repulsionMagnifier", "3e38", 1e5},
+        {"stoneParticleDesc.attractionForce", "-3e38", -1e5},
+        {"lavaDesc.softbodyRepulsionForce", "3e38", 1000},
+        {"lavaDesc.damagePerSecond", "3e38", 1e6},
+        {"stoneParticleDesc.massInv", "3e38", 1000},
+        {"lavaDesc.explosionDensityInv", "0", F(0.01)},
+        {"lavaDesc.minLiveTime", "-1", 0},
+        {"lavaDesc.maxLiveTime", "-1", 0},
+        {"lavaDesc.maxLiveTime", "1e39", 60},
+        {"stoneParticleDesc.minLiveTime", "-4", 0},
+        {"stoneParticleDesc.maxLiveTime", "-6", 0},
+        {"lavaEmissionDuration", "-1", 0},
+        {"lavaEmissionDuration", "1e39", 60},
+        {"lavaEmissionVelocity", "3e38", 1000},
+        {"lavaEmissionBaseInterval", "-0.1", 0},
+        {"numMines", "65", 64},
+        {"numMines", "100000", 64},
+        {"numMines", "-1", 0},
     };
+    const std::vector<NumberKey> keys = NumberKeys();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " " + c.value);
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const NumberKey& k) { return k.key == c.key; });
+        ASSERT_NE(key, keys.end());
         ptree tree;
         tree.put(c.key, c.value);
         MatchConfig config;
@@ -316,17 +473,60 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrDivideByZeroAreClampedWithOn
             config.read(tree);
             out = capture.str();
         }
-        EXPECT_EQ(c.field(config), c.expected) << c.key << " " << c.value;
-        EXPECT_EQ(CountLines(out, "WARNING"), 1) << c.key << " " << c.value << ":\n" << out;
-        EXPECT_EQ(CountLines(out, "game_config.info: " + c.key + " "), 1) << out;
+        EXPECT_EQ(key->field(config), c.used);
+        std::ostringstream used;
+        used << c.used;
+        const std::string head = "WARNING: game_config.info: " + c.key + ": ";
+        const std::string tail = " is out of range, " + used.str() + " used\n";
+        EXPECT_EQ(CountLines(out, "WARNING"), 1) << out;
+        EXPECT_EQ(out.rfind(head, 0), 0u) << out;
+        EXPECT_EQ(out.size() > tail.size() ? out.substr(out.size() - tail.size()) : out, tail) << out;
     }
-    // Values at the edge of the range pass silently.
+    MatchConfig config;
+    EXPECT_EQ(Read(config, "numMines 100\n"), "WARNING: game_config.info: numMines: 100 is out of range, 64 used\n");
+
+    // Values at the edge of the range pass silently, and so do the counts
+    // and times that mean none.
     MatchConfig edge;
-    EXPECT_EQ(Read(edge, "newTurnTransitionTime 0.1\ncamera { interpStepSize 1\ninterpMaxSteps 100 }\n"
-                         "lavaDesc { minLiveTime 0\nmaxLiveTime 0 }\nlavaEmissionDuration 0\nnumMines 64\n"),
+    EXPECT_EQ(Read(edge, "newTurnTransitionTime 60\ncamera { interpStepSize 1\ninterpMaxSteps 100\nfieldOfViewY 179\n"
+                         "explosionShakeDamping -1 }\nlavaDesc { minLiveTime 0\nmaxLiveTime 60 }\n"
+                         "lavaEmissionDuration 0\nnumMines 64\ngravity -1000\njumpVelocity 1000\n"
+                         "newTurnBodyDamping 0\naimRotationSpeed 3600\nnumPowerupsPerTeam 100\n"
+                         "numWorldRotates -1\nmaxShootTime 60\n"),
               "");
     EXPECT_EQ(edge.numMines, 64);
-    EXPECT_EQ(Read(edge, "numMines 0\n"), "");
+    EXPECT_EQ(Read(edge, "numMines 0\nnumPowerupsPerTeam -5\naimRotationSpeed 1\nnewTurnBodyDamping 1\n"), "");
+    EXPECT_EQ(edge.numPowerupsPerTeam, -5);
+}
+
+// Values the match plays with but that are likely slips: one line each,
+// saying what the match does with them.
+TEST(MatchConfigKeys, LikelySlipsAreToldWithWhatTheMatchDoes) {
+    struct Case {
+        std::string info;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"camera { explosionShakeIterations 0.5 }",
+         "camera.explosionShakeIterations: 0.5 is below 1, explosions do not shake the camera"},
+        {"randArea { numCircles 0 }", "randArea.numCircles: 0 is not above 0, no caves are cut"},
+        {"randArea { minCircleRadius -2 }",
+         "randArea.minCircleRadius: -2 is not above 0, caves drawn at a radius of 0 or less are not cut"},
+        {"randArea { minCircleRadius 0\nmaxCircleRadius 0 }",
+         "randArea.minCircleRadius: 0 is not above 0, caves drawn at a radius of 0 or less are not cut\n"
+         "WARNING: game_config.info: randArea.maxCircleRadius: 0 is not above 0, caves drawn at a radius of 0 or "
+         "less are not cut"},
+        {"roundTimeTextHeight 0", "roundTimeTextHeight: 0 is not above 0, the round timer is not shown"},
+        {"teamNameTextHeight -30", "teamNameTextHeight: -30 is not above 0, the team names are not shown"},
+        {"minTimeBetweenScreams -1", "minTimeBetweenScreams: -1 is below 0, a slob may scream again at its next hit"},
+        {"maxTimeBetweenScreams 0.5",
+         "maxTimeBetweenScreams: 0.5 is below minTimeBetweenScreams 0.75, the pause between screams is drawn "
+         "between the two"},
+    };
+    for (const Case& c : cases) {
+        MatchConfig config;
+        EXPECT_EQ(Read(config, c.info), "WARNING: game_config.info: " + c.line + "\n") << c.info;
+    }
 }
 
 TEST(MatchConfigLayers, OnlyChildrenNamedLayerCountInFileOrderAndAReadDoesNotAddToTheLast) {

@@ -265,4 +265,17 @@ TEST(MatchRound, ABodyThatNeverRestsHoldsTheTurnForTwentySecondsAtMost) {
     EXPECT_NEAR(inside.clock() - over, vo::MatchInternals::longest_rest_wait(), 0.25);
 }
 
+// roundTime is read as a double: a round beyond the range of int shows the
+// largest whole number of seconds.
+TEST(MatchRound, ARoundTimeBeyondTheRangeOfIntShowsItsLargestWholeSecond) {
+    GameEnvironment env;
+    vo::Match& match = env.match();
+    vo::MatchInternals inside(match);
+    vo_test::StartSeeded(env, vo_test::TeamsOf(2, 1), 3);
+    inside.config()->roundTime = 1e39;
+    ASSERT_TRUE(vo_test::RunToPhase(env, Phase::play, 60 * 30));
+    env.step_until([] { return false; }, 2);
+    EXPECT_EQ(std::string(inside.round_timer_text()->text()), "2147483647");
+}
+
 }  // namespace

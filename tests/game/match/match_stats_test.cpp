@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,21 @@ TEST(MatchStats, ReadersOverAScriptedMatch) {
     EXPECT_TRUE(stats.rounds().empty());
     EXPECT_EQ(Values(stats.damage_with_one_shot(), true), std::vector<int>(2, -1));
     EXPECT_EQ(stats.kills_per_team(), std::vector<int>(2, 0));
+}
+
+// Damage sums stay at the largest int instead of overflowing.
+TEST(MatchStats, DamageSumsSaturate) {
+    const int imax = std::numeric_limits<int>::max();
+    MatchStats stats;
+    stats.init(vo_test::TeamsOfTwo(2));
+    stats.next_round(0, 0);
+    stats.add_damage(1, 0, imax);
+    stats.add_damage(0, 1, imax);
+    stats.next_round(0, 1);
+    stats.add_damage(1, 1, 5);
+    EXPECT_EQ(Values(stats.damage_per_team()), (std::vector<int>{imax, 0}));
+    EXPECT_EQ(Values(stats.self_damage_per_team()), (std::vector<int>{imax, 0}));
+    EXPECT_EQ(Values(stats.damage_with_one_shot()), (std::vector<int>{imax, 0}));
 }
 
 TEST(MatchStats, EventsNeedAnOpenTurn) {
