@@ -8,6 +8,7 @@
 #include "engine/core/tree_readers.h"
 #include "engine/physics/soft_body_circle.h"
 #include "engine/physics/soft_body_desc.h"
+#include "engine/visuals/font.h"
 #include "game/level/explosion_type_defaults.h"
 #include "game/level/item_desc.h"
 #include "game/level/weapon_desc.h"
@@ -208,7 +209,13 @@ DataFiles InstalledDataFiles() {
     };
     return DataFiles{in(4, [](std::string const&, std::string const& name) { GetTexture(name); }),
                      in(11, [](std::string const& path, std::string const&) { GetSoundBuffer(path.c_str()); }),
-                     in(3, [](std::string const&, std::string const&) {})};
+                     // The match's bitmap font, built as the head-up display
+                     // builds it: its description read, its texture loaded.
+                     in(3, [](std::string const& path, std::string const&) {
+                         Font font;
+                         font.set_file(path.c_str(), Font::FONT_BITMAP);
+                         font.set_character_height(40.0f);
+                     })};
 }
 
 std::vector<std::string> AvailableWeaponNames(ptree const& weapons) {

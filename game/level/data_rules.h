@@ -35,7 +35,8 @@ struct DataFiles {
 
 // The folders registered with the path provider (ids 4, 11 and 3). Textures
 // and sounds are loaded into the game's resource managers, where their
-// first use finds them, so each file is decoded once; a font is looked for.
+// first use finds them, so each file is decoded once; a font is built as
+// the match builds its round-timer font.
 DataFiles InstalledDataFiles();
 
 // Defects: a key the game reads without a default, missing or not reading
