@@ -126,7 +126,7 @@ void CheckDebugConfig(Checker& c) {
     for (const char* key : {"clearScreen", "drawParallaxLayers", "drawWidgets", "drawScene", "drawInGameNames", "vSync"}) {
         std::string const path = std::string("renderer.") + key;
         if (auto const v = tree->get_child_optional(path); v && !v->get_value_optional<bool>())
-            c.add(file, path, "'" + v->data() + "' is not true or false (read as true)");
+            c.warn(file, path, vo::NotA<bool>(v->data()) + ", true used");
     }
 }
 

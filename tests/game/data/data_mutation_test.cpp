@@ -29,6 +29,7 @@
 #include "game/match/match_internals.h"
 #include "game/match/match_seed.h"
 #include "game/menus/weapon_select_widget.h"
+#include "support/engine/sanitizers.h"
 #include "support/game/app_harness.h"
 #include "support/game/data_folder_copy.h"
 #include "support/game/game_environment.h"
@@ -67,11 +68,7 @@ using vo_test::GameEnvironment;
 // Under the sanitizers the game runs about eight times slower: there the
 // test checks the game's loads and plays (undefined behaviour and memory
 // faults), and leaves the checker's agreement to the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizers = true;
-#else
-constexpr bool kUnderSanitizers = false;
-#endif
+using vo_test::kUnderSanitizers;
 
 ptree Shipped(std::string const& file) {
     std::istringstream in(vo_test::ShippedConfig(file));

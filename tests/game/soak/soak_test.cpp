@@ -8,6 +8,7 @@
 // developer notes); without it, it is skipped.
 
 #include "soak_runner.h"
+#include "support/engine/sanitizers.h"
 
 #include "support/engine/child_process.h"
 
@@ -31,11 +32,7 @@ using vo_test::RunSoak;
 using vo_test::SoakOptions;
 using vo_test::SoakReport;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using vo_test::kUnderSanitizers;
 
 // "key=value key=value": teams, members, level, seed, rounds, idle (0/1),
 // maxcpu, roundtime, maxround (simulated seconds before a round is given up),
@@ -111,7 +108,7 @@ std::string Field(std::string const& line, std::string const& key) {
 // round of the soak's own data (cluster bombs first, items every turn, more
 // mines and lava) is played instead.
 TEST(Soak, ComputerTeamsAtEveryDifficulty) {
-    if (kSanitized) {
+    if (kUnderSanitizers) {
         SoakOptions one;
         one.teams = 3;
         one.seed = 7;
@@ -189,7 +186,7 @@ std::string RunChild(std::string const& options) {
 }
 
 TEST(Soak, OneSeedPlaysTheSameInTwoProcesses) {
-    if (kSanitized) GTEST_SKIP() << "played once under the sanitizers is enough";
+    if (kUnderSanitizers) GTEST_SKIP() << "played once under the sanitizers is enough";
     // The soak's own data (cluster bombs first, items every turn, more mines
     // and lava), the round given up after ten simulated minutes.
     const std::string options = "teams=3 members=2 level=1 seed=5 rounds=1 maxround=600";
