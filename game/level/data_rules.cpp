@@ -288,7 +288,7 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
             if (max_velocity < 0.0f && is_aimed)
                 out.refuse(p + "maxVelocity", "is below 0: the weapon would be thrown against the aim");
             else if (max_velocity < 0.0f || (max_velocity == 0.0f && !is_aimed))
-                out.note(p + "maxVelocity", ShownValue(max_velocity) + ": its clusters are released at rest");
+                out.note(p + "maxVelocity", ShownValue(max_velocity) + ": released as a cluster, it lies at rest");
             else if (max_velocity == 0.0f)
                 out.note(p + "maxVelocity", "0: the weapon is thrown at speed 0 and drops where it is thrown");
         }

@@ -156,7 +156,7 @@ TEST(WeaponRules, EachFindingNamesItsKey) {
          "weapons.info: explosionTypes.small.radius: 0 reaches nothing: the blast pushes, hurts and carves nothing"},
         {"radius 2 }", "radius 2 peakDelay -1 }", nullptr,
          "weapons.info: explosionTypes.small.peakDelay: -1 is below 0: the peak comes at once"},
-        {"maxVelocity 10", "maxVelocity 0", nullptr, "weapons.info: bomblet.maxVelocity: 0: its clusters are released at rest"},
+        {"maxVelocity 10", "maxVelocity 0", nullptr, "weapons.info: bomblet.maxVelocity: 0: released as a cluster, it lies at rest"},
         {"cluster { maxVelocity 20", "cluster { fixedVelocity 0 maxVelocity 20", nullptr,
          "weapons.info: cluster.fixedVelocity: 0 shows the weapon as fixed on its button, but it is thrown charged with its "
          "maxVelocity"},
