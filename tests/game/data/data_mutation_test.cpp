@@ -430,7 +430,7 @@ void RunMutants(std::vector<Mutant> const& mutants, Play const& play, double han
     HangWatch watch(hang_seconds);
     // QV_MUTANT=<text> runs only the mutants whose name holds the text.
     const char* only = std::getenv("QV_MUTANT");
-    int refused = 0, played = 0, failed = 0;
+    int refused = 0, accepted = 0, played = 0, failed = 0;
     for (Mutant const& m : mutants) {
         if (only && m.name().find(only) == std::string::npos) continue;
         SCOPED_TRACE(m.name());
@@ -453,12 +453,14 @@ void RunMutants(std::vector<Mutant> const& mutants, Play const& play, double han
             }
         }
         if (!fault.empty()) outcome.faults.push_back(fault);
-        (outcome.refused ? refused : played) += 1;
+        (outcome.refused ? refused : accepted) += 1;
+        if (!outcome.refused && !outcome.read_as_removed) ++played;
         for (std::string const& f : outcome.faults) ADD_FAILURE() << m.name() << ": " << f;
         if (!outcome.faults.empty()) ++failed;
     }
     std::cout << "MUTANTS " << (mutants.empty() ? "" : mutants.front().file) << ": " << mutants.size()
-              << " mutants, " << refused << " refused at load, " << played << " accepted, " << failed << " failed"
+              << " mutants, " << refused << " refused at load, " << accepted << " accepted (" << played
+              << " read as changed, the others as if removed), " << failed << " failed"
               << std::endl;
 }
 
