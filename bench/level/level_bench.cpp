@@ -61,19 +61,22 @@ BENCHMARK(BM_GenerateLevel)->Unit(benchmark::kMillisecond);
 // 200 (and for radius 5, 1,000) further carves: the iteration time is the
 // whole carve, the counters
 // split it into the mesh edit, the visual rebuild and the collision-tree
-// rebuild. Each carve goes to a fresh spot in the rock around the cave; the
-// level is rebuilt (not timed) when the spots are used up.
+// rebuild. Each carve goes to a fresh spot on a circle around the centre:
+// at 75 in the rock around the cave (the disc's inner rings), at 97 on the
+// rim, where the disc's last triangles run out to the border. The level is
+// rebuilt (not timed) when the spots are used up.
 void BM_Carve(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const float radius = static_cast<float>(state.range(0));
     const int earlier = static_cast<int>(state.range(1));
+    const float at = static_cast<float>(state.range(2));
     // The edit log of the prepared level, made once per process.
     static std::map<int, std::vector<LevelEditRecord>> logs;
     if (!logs.count(earlier))
         logs[earlier] = GeneratedLevel(earlier)->edit_log();
     const std::vector<LevelEditRecord>& log = logs[earlier];
-    const int spots = std::max(4, std::min(16, static_cast<int>(2 * 3.14159f * 75 / (2 * radius + 4))));
+    const int spots = std::max(4, std::min(16, static_cast<int>(2 * 3.14159f * at / (2 * radius + 4))));
 
     std::unique_ptr<LevelGeometryHandle> level;
     int spot = spots;
@@ -96,7 +99,7 @@ void BM_Carve(benchmark::State& state)
         LevelGeometryImpl& g = level->geometry();
         CarveResult result;
         const auto t0 = Clock::now();
-        LevelCarve(g.mesh(), 75 * std::cos(angle), 75 * std::sin(angle), radius, &result).run();
+        LevelCarve(g.mesh(), at * std::cos(angle), at * std::sin(angle), radius, &result).run();
         const auto t1 = Clock::now();
         g.build_visual();
         const auto t2 = Clock::now();
@@ -113,15 +116,16 @@ void BM_Carve(benchmark::State& state)
     state.counters["collision_us"] = collision / n;
 }
 BENCHMARK(BM_Carve)
-    ->ArgNames({"r", "before"})
-    ->ArgsProduct({{2, 5, 10, 20}, {0, 200}})
+    ->ArgNames({"r", "before", "at"})
+    ->ArgsProduct({{2, 5, 10, 20}, {0, 200}, {75}})
+    ->ArgsProduct({{2, 5}, {0, 200}, {97}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 // After 1,000 carves the level takes a second to make again; two levels'
 // worth of spots.
 BENCHMARK(BM_Carve)
-    ->ArgNames({"r", "before"})
-    ->Args({5, 1000})
+    ->ArgNames({"r", "before", "at"})
+    ->Args({5, 1000, 75})
     ->Iterations(32)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -13,11 +13,8 @@ namespace vo {
 
 namespace {
 
-// A triangle with an edge longer than this many spacings is coarser than
-// what the disc's inner rings and the carves in them make: only such a
-// triangle at the circle starts a refinement.
-const double COARSE_EDGE_FACTOR = 3.0;
-// A refinement splits edges down to this many spacings.
+// A refinement splits edges down to this many spacings: the longest chord
+// a cut leaves on its circle.
 const double MAX_EDGE_FACTOR = 1.5;
 // An edge is swapped when the angles opposite it add up to more than half a
 // turn by more than this (the sum of their cotangents below its negative).
@@ -54,13 +51,14 @@ public:
     {
         const float maxEdge = static_cast<float>(MAX_EDGE_FACTOR * static_cast<double>(mesh.spacing));
         maxEdgeSq_ = maxEdge * maxEdge;
-        const float coarseEdge = static_cast<float>(COARSE_EDGE_FACTOR * static_cast<double>(mesh.spacing));
-        coarseEdgeSq_ = coarseEdge * coarseEdge;
+        const float inner = radius - mesh.snap_distance;
+        innerSq_ = inner > 0 ? inner * inner : 0.0f;
     }
 
     // True when f is a triangle reaching into the circle with an edge that
-    // is too long; coarse tells whether that edge is coarse.
-    bool needs_split(mg::Face* f, bool* coarse = nullptr) const
+    // is too long; deep tells whether it reaches in by more than the snap
+    // distance, into the rock the carve has to take.
+    bool needs_split(mg::Face* f, bool* deep = nullptr) const
     {
         if (f->num_vertices() != 3)
             return false;
@@ -75,10 +73,10 @@ public:
             std::max({a[1], b[1], c[1]}) < centre_[1] - radius_)
             return false;
         const float longestSq = std::max({Dot(b - a, b - a), Dot(c - b, c - b), Dot(a - c, a - c)});
-        if (!(longestSq > maxEdgeSq_) || !reaches_circle(a, b, c))
+        if (!(longestSq > maxEdgeSq_) || !comes_closer(a, b, c, radiusSq_))
             return false;
-        if (coarse)
-            *coarse = longestSq > coarseEdgeSq_;
+        if (deep)
+            *deep = comes_closer(a, b, c, innerSq_);
         return true;
     }
 
@@ -156,10 +154,14 @@ public:
 private:
     static const int MAX_SWAPS_PER_SPLIT = 64;
 
-    bool reaches_circle(const MeshVector& a, const MeshVector& b, const MeshVector& c) const
+    // True when the triangle (a, b, c) comes closer to the centre than the
+    // square root of distSq (above 0).
+    bool comes_closer(const MeshVector& a, const MeshVector& b, const MeshVector& c, float distSq) const
     {
-        if (SegmentDistanceSq(a, b, centre_) < radiusSq_ || SegmentDistanceSq(b, c, centre_) < radiusSq_ ||
-            SegmentDistanceSq(c, a, centre_) < radiusSq_)
+        if (!(distSq > 0))
+            return false;
+        if (SegmentDistanceSq(a, b, centre_) < distSq || SegmentDistanceSq(b, c, centre_) < distSq ||
+            SegmentDistanceSq(c, a, centre_) < distSq)
             return true;
         // The centre inside the triangle.
         const float s0 = TwiceArea(a, b, centre_);
@@ -221,7 +223,7 @@ private:
     float radius_;
     float radiusSq_;
     float maxEdgeSq_;
-    float coarseEdgeSq_;
+    float innerSq_;
     mg::ElementPointerArray<mg::Edge*> edges_;
     mg::ElementPointerArray<mg::Face*> faces_;
 };
@@ -232,15 +234,18 @@ void RefineCoarseTriangles(LevelMesh& mesh, float x, float y, float radius)
 {
     mg::Selector& sel = mesh.selector;
     Refinement refinement(mesh, x, y, radius);
-    bool anyCoarse = false;
+    // Triangles that only graze the circle hold no more rock inside it than
+    // the carve may leave; they are split only along with one that reaches
+    // further in.
+    bool anyDeep = false;
     for (auto it = mesh.grid.begin<mg::Face>(); it != mesh.grid.end<mg::Face>(); ++it) {
-        bool coarse = false;
-        if (refinement.needs_split(*it, &coarse)) {
+        bool deep = false;
+        if (refinement.needs_split(*it, &deep)) {
             sel.select(*it);
-            anyCoarse = anyCoarse || coarse;
+            anyDeep = anyDeep || deep;
         }
     }
-    if (!anyCoarse) {
+    if (!anyDeep) {
         sel.clear();
         return;
     }

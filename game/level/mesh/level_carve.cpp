@@ -326,6 +326,29 @@ void LevelCarve::remove()
 {
     mg::Grid& grid = mesh_.grid;
     mg::Selector& sel = mesh_.selector;
+    // The vertices that stay but may lose their last edge here: the other
+    // ends of the edges about to go. A vertex without an edge holds no
+    // rock; left in the mesh, later carves would move it about like one.
+    std::vector<mg::Vertex*> ends;
+    mg::ElementPointerArray<mg::Edge*> edges;
+    grid.begin_marking();
+    auto keepEnd = [&](mg::Vertex* v) {
+        if (!sel.is_selected(v) && !grid.is_marked(v)) {
+            grid.mark(v);
+            ends.push_back(v);
+        }
+    };
+    for (auto it = sel.begin<mg::Edge>(); it != sel.end<mg::Edge>(); ++it) {
+        keepEnd((*it)->vertex(0));
+        keepEnd((*it)->vertex(1));
+    }
+    for (mg::Vertex* v : inside_vertices_) {
+        grid.get_associated(edges, v);
+        for (mg::Edge* e : edges)
+            keepEnd(mg::GetConnectedVertex(e, v));
+    }
+    grid.end_marking();
+
     for (auto it = sel.begin<mg::Edge>(); it != sel.end<mg::Edge>();) {
         mg::Edge* e = *it;
         ++it;
@@ -334,6 +357,11 @@ void LevelCarve::remove()
     for (mg::Vertex* v : inside_vertices_)
         grid.erase(v);
     sel.clear();
+    for (mg::Vertex* v : ends) {
+        grid.get_associated(edges, v);
+        if (edges.empty())
+            grid.erase(v);
+    }
 
     // A new boundary edge whose faces were both removed would be left
     // hanging in the collision subset: it goes, with its ends when nothing

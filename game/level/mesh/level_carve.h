@@ -65,9 +65,10 @@ public:
     void find_boundary();
     // Records the corners of the triangles about to go (with a result record).
     void gather_removed_triangles();
-    // Erases the selected edges and the inside vertices, then any new
-    // boundary edge left without a face (with its ends when they keep no
-    // edge); clears the selection.
+    // Erases the selected edges and the inside vertices, then the other ends
+    // of their edges that keep no edge, then any new boundary edge left
+    // without a face (with its ends when they keep no edge); clears the
+    // selection.
     void remove();
     // Records the new boundary edges that touch lava (with a result record).
     void gather_lava_edges();

@@ -2,6 +2,7 @@
 
 #include "level_fixtures.h"
 
+#include "game/level/level_generation.h"
 #include "game/level/level_geometry_handle.h"
 #include "game/level/mesh/boundary_edge_normal.h"
 #include "game/level/mesh/level_carve.h"
@@ -263,26 +264,40 @@ TEST(LevelCarveOuterBand, TwoBlastsSideBySideLeaveNoRockInTheFirstCrater)
     LevelGeometryHandle level;
     level_test::CreateDisc(level, 100.0f);
     LevelMesh& mesh = level.geometry().mesh();
-    auto covers = [&mesh](float x, float y) {
-        for (auto it = mesh.grid.begin<mg::Face>(); it != mesh.grid.end<mg::Face>(); ++it) {
-            bool inside = true;
-            for (unsigned int i = 0; i < 3 && inside; ++i) {
-                const MeshVector& a = mesh.position[(*it)->vertex(i)];
-                const MeshVector& b = mesh.position[(*it)->vertex((i + 1) % 3)];
-                inside = (b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1]) >= 0;
-            }
-            if (inside)
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(covers(144.0f, 129.2f));
+    ASSERT_TRUE(level_test::CoveredByRock(mesh, 144.0f, 129.2f));
     level.explode(144.0f, 129.2f, 5, nullptr);
-    EXPECT_FALSE(covers(144.0f, 129.2f));
+    EXPECT_FALSE(level_test::CoveredByRock(mesh, 144.0f, 129.2f));
     level.explode(146.1f, 132.2f, 5, nullptr);
     const vo_test::LevelInvariantReport report =
         vo_test::CheckLevelInvariants(level.geometry(), vo_test::CarveInteriors(level.geometry()));
     EXPECT_TRUE(report.ok()) << report.text();
+}
+
+// On the match's level two small blasts at the rim split its long triangles
+// only where these reach their circles, and leave triangles with sides of
+// up to three spacings beside them. A third blast falls on those between
+// the two, and a bigger one beside it: every blast takes the rock at its
+// centre, and none leaves a vertex inside an earlier crater.
+TEST(LevelCarveOuterBand, BlastsBetweenEarlierOnesAtTheRimTakeTheirRock)
+{
+    LevelGeometryHandle level;
+    GenerateLevelArea(level, LevelGenerationParams(), 0, EffectHandle(), EffectHandle());
+    LevelMesh& mesh = level.geometry().mesh();
+    const struct {
+        float x, y, r;
+    } blasts[] = {{65.6536f, -70.8594f, 2},
+                  {74.6827f, -67.5504f, 2},
+                  {71.9429f, -71.5909f, 2.5f},
+                  {64.8124f, -73.2398f, 5}};
+    for (const auto& b : blasts) {
+        SCOPED_TRACE(::testing::Message() << b.x << ", " << b.y << ", " << b.r);
+        ASSERT_TRUE(level_test::CoveredByRock(mesh, b.x, b.y));
+        level.explode(b.x, b.y, b.r, nullptr);
+        EXPECT_FALSE(level_test::CoveredByRock(mesh, b.x, b.y));
+        const vo_test::LevelInvariantReport report =
+            vo_test::CheckLevelInvariants(level.geometry(), vo_test::CarveInteriors(level.geometry()));
+        EXPECT_TRUE(report.ok()) << report.text();
+    }
 }
 
 // Where a cut meets the old boundary, the ends of the new boundary chains

@@ -53,6 +53,21 @@ bool SameLog(const std::vector<LevelEditRecord>& a, const std::vector<LevelEditR
            });
 }
 
+bool CoveredByRock(LevelMesh& mesh, float x, float y)
+{
+    for (auto it = mesh.grid.begin<mg::Face>(); it != mesh.grid.end<mg::Face>(); ++it) {
+        bool inside = true;
+        for (unsigned int i = 0; i < 3 && inside; ++i) {
+            const MeshVector& a = mesh.position[(*it)->vertex(i)];
+            const MeshVector& b = mesh.position[(*it)->vertex((i + 1) % 3)];
+            inside = (b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1]) >= 0;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
 float DistanceTo(LevelMesh& mesh, mg::Vertex* v, float x, float y)
 {
     const MeshVector& p = mesh.position[v];

@@ -33,6 +33,10 @@ MeshImage ImageOf(vo::LevelGeometryImpl& level);
 // The same records, byte for byte.
 bool SameLog(const std::vector<vo::LevelEditRecord>& a, const std::vector<vo::LevelEditRecord>& b);
 
+// True when a triangle of the mesh holds the point (x, y), inside or on its
+// sides: rock is left there.
+bool CoveredByRock(vo::LevelMesh& mesh, float x, float y);
+
 // The vertex nearest to a point.
 mg::Vertex* NearestVertex(vo::LevelMesh& mesh, float x, float y);
 float DistanceTo(vo::LevelMesh& mesh, mg::Vertex* v, float x, float y);

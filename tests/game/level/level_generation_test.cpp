@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <limits>
@@ -256,10 +257,34 @@ std::vector<float> ShippedBlastRadii()
     return radii;
 }
 
-// Seeded blasts of the game's radii all over the disc, the coarse band
-// beyond the level radius included, out to the outer border: after each, no
-// vertex lies inside any crater made so far (a later cut may only reach
-// into an earlier one by the sagitta of a boundary chord).
+// Blasts the level at seeded places, each at a random angle, at the
+// distance from the centre that drawDistance() gives and with one of the
+// radii, and checks after each that no vertex lies inside any crater made
+// so far (a later cut may only reach into an earlier one by the sagitta of
+// a boundary chord). The distances of the blasts go to distances.
+template <class DrawDistance>
+void BlastAndCheckCraters(LevelGeometryHandle& level, int blasts, DrawDistance drawDistance,
+                          const std::vector<float>& radii, std::vector<float>& distances)
+{
+    mg_test::StdoutCapture out;  // spike removal reports pinch points
+    for (int i = 0; i < blasts; ++i) {
+        const float angle = UniformDraw(0, 6.2831855f);
+        const float d = drawDistance();
+        const float x = d * std::sin(angle);
+        const float y = d * std::cos(angle);
+        const float r = radii[static_cast<size_t>(UniformDraw(0, static_cast<float>(radii.size())))];
+        distances.push_back(d);
+        level.explode(x, y, r, nullptr);
+        const vo_test::LevelInvariantReport report =
+            vo_test::CheckLevelInvariants(level.geometry(), vo_test::CarveInteriors(level.geometry()));
+        ASSERT_TRUE(report.ok()) << "after blast " << i << " at " << x << ", " << y << ", " << r
+                                 << ":\n"
+                                 << report.text();
+    }
+}
+
+// Blasts of the game's radii all over the disc, the coarse band beyond the
+// level radius included, out to the outer border.
 TEST(LevelGeneration, GameBlastsAllOverTheDiscLeaveNoRockInEarlierCraters)
 {
     LevelGeometryHandle level;
@@ -268,23 +293,28 @@ TEST(LevelGeneration, GameBlastsAllOverTheDiscLeaveNoRockInEarlierCraters)
     ASSERT_GE(radii.size(), 3u);
     const float outer = level.outer_radius();
     SeedRand(35);
-    mg_test::StdoutCapture out;  // spike removal reports pinch points
-    int beyondLevel = 0;
-    for (int i = 0; i < 200; ++i) {
-        const float angle = UniformDraw(0, 6.2831855f);
-        const float d = outer * std::sqrt(UniformDraw(0, 1));
-        const float x = d * std::sin(angle);
-        const float y = d * std::cos(angle);
-        const float r = radii[static_cast<size_t>(UniformDraw(0, static_cast<float>(radii.size())))];
-        beyondLevel += d > 100.0f;
-        level.explode(x, y, r, nullptr);
-        const vo_test::LevelInvariantReport report =
-            vo_test::CheckLevelInvariants(level.geometry(), vo_test::CarveInteriors(level.geometry()));
-        ASSERT_TRUE(report.ok()) << "after blast " << i << " at " << x << ", " << y << ", " << r
-                                 << ":\n"
-                                 << report.text();
+    std::vector<float> distances;
+    BlastAndCheckCraters(
+        level, 200, [outer] { return outer * std::sqrt(UniformDraw(0, 1)); }, radii, distances);
+    EXPECT_GT(std::count_if(distances.begin(), distances.end(), [](float d) { return d > 100.0f; }), 100);
+}
+
+// The game's small blasts (its radii from 2 to 5: bomblets, dying slobs,
+// mines) along the rim, where the disc's last triangles run long and the
+// blasts before have split them only in part.
+TEST(LevelGeneration, SmallBlastsAlongTheRimLeaveNoRockInEarlierCraters)
+{
+    LevelGeometryHandle level;
+    GenerateLevelArea(level, ShippedParams(), 0, EffectHandle(), EffectHandle());
+    std::vector<float> radii;
+    for (float r : ShippedBlastRadii()) {
+        if (r >= 2 && r <= 5)
+            radii.push_back(r);
     }
-    EXPECT_GT(beyondLevel, 100);
+    ASSERT_GE(radii.size(), 3u);
+    SeedRand(3);
+    std::vector<float> distances;
+    BlastAndCheckCraters(level, 320, [] { return UniformDraw(92, 100); }, radii, distances);
 }
 
 // The mesh with its subsets as an MGX file, read back as XML.

@@ -130,8 +130,12 @@ void CheckVertices(LevelGeometryImpl& level, const std::vector<LevelCircle>& car
                 cells[key(i, j)].push_back(k);
         }
     }
+    mg::ElementPointerArray<mg::Edge*> edges;
     for (auto it = mesh.grid.begin<mg::Vertex>(); it != mesh.grid.end<mg::Vertex>(); ++it) {
         const MeshVector& p = mesh.position[*it];
+        mesh.grid.get_associated(edges, *it);
+        if (edges.empty())
+            problems.add("vertex without an edge", p);
         const auto cell = cells.find(key(cellOf(p[0]), cellOf(p[1])));
         if (cell == cells.end())
             continue;

@@ -39,8 +39,8 @@ struct LevelInvariantReport {
 //   edge as many boundary edges (edges with one face, collision or not, each
 //   taken in its face's corner order) leave as enter; a vertex with more than
 //   one of each (a pinch point where two loops touch) is listed as irregular;
-// - no vertex lies strictly inside one of the circles, minus the level's
-//   snap distance;
+// - every vertex has an edge, and none lies strictly inside one of the
+//   circles, minus the level's snap distance;
 // - every face is a counter-clockwise triangle with positive area;
 // - the collision node holds exactly the collision tree (nothing while there
 //   are no collision edges) and the tree holds as many edges as subset 3 and
