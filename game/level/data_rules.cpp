@@ -21,8 +21,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
-#include <type_traits>
 #include <utility>
 
 namespace vo {
