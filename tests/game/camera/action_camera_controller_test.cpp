@@ -220,7 +220,9 @@ TEST_F(ActionCamera, HistoryHoldsTheBoxesOfItsDuration) {
         double duration;
         size_t size;
     };
-    const Case cases[] = {{0.5, 1.0, 3}, {0.5, 0.25, 1}, {0.25, 1.0, 5}};
+    // A history of no length, or less, keeps only the refresh's own box (it
+    // once emptied the list and popped it again).
+    const Case cases[] = {{0.5, 1.0, 3}, {0.5, 0.25, 1}, {0.25, 1.0, 5}, {0.5, 0.0, 1}, {0.5, -1.0, 1}};
     add(Square(0, 0, 1));
     for (const Case& c : cases) {
         configure(20.0f, c.interval, c.duration);
