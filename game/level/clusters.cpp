@@ -39,32 +39,24 @@ void LevelScene::launch_clusters(const ClusterDesc& cluster) {
     const float max_velocity = ReadClusterWeaponSpeed(DescReader(weapons.get_child(c.type), c.type + ".", nullptr));
     if (c.num <= 0) return;
 
-    const float relative = c.directional_relative;
-    const float orthogonal = c.orthogonal_vel;
-    const float min_h = c.min_horizontal_vel;
-    const float max_h = c.max_horizontal_vel;
-    const float min_v = c.min_vertical_vel;
-    const float max_v = c.max_vertical_vel;
-    const double timer = c.timer;
-    const bool ignore_explosions = c.ignore_explosions;
-    const int num = c.num;
-
     PhysicsHandler* physics = physics_handler();
     std::vector<SoftBodyEntity*> launched;
-    for (int i = 0; i < num; ++i) {
+    for (int i = 0; i < c.num; ++i) {
         vector3 d(0.0f, 0.0f, 0.0f);
-        if (relative != 0.0f || orthogonal != 0.0f) {
+        if (c.directional_relative != 0.0f || c.orthogonal_vel != 0.0f) {
             const vector3 w(cluster.velocity.x, cluster.velocity.y, 0.0f);
             if (w.x * w.x + w.y * w.y > 0.0f) {
                 const float length = Length(w);
                 const vector3 across(-w.y / length, w.x / length, 0.0f);
-                const float f = Uniform(-orthogonal, orthogonal);
-                d = vector3(relative * w.x + f * across.x, relative * w.y + f * across.y, 0.0f);
+                const float f = Uniform(-c.orthogonal_vel, c.orthogonal_vel);
+                d = vector3(c.directional_relative * w.x + f * across.x, c.directional_relative * w.y + f * across.y,
+                            0.0f);
             }
         }
-        if (min_h != 0.0f || max_h != 0.0f || min_v != 0.0f || max_v != 0.0f) {
-            const float h = Uniform(min_h, max_h);
-            const float v = Uniform(min_v, max_v);
+        if (c.min_horizontal_vel != 0.0f || c.max_horizontal_vel != 0.0f || c.min_vertical_vel != 0.0f ||
+            c.max_vertical_vel != 0.0f) {
+            const float h = Uniform(c.min_horizontal_vel, c.max_horizontal_vel);
+            const float v = Uniform(c.min_vertical_vel, c.max_vertical_vel);
             vector3 g = physics ? physics->get_gravity() : vector3(0.0f, 0.0f, 0.0f);
             g.z = 0.0f;
             const float length = Length(g);
@@ -78,11 +70,11 @@ void LevelScene::launch_clusters(const ClusterDesc& cluster) {
         // clusters at rest rather than at an undefined one.
         const float power = max_velocity > 0.0f ? Length(d) / max_velocity : 0.0f;
         std::cout << "LAUNCHING CLUSTER WITH DIR " << d << " AND POWER " << power << std::endl;
-        auto* grenade = dynamic_cast<SoftBodyEntity*>(throw_grenade(c.type, cluster.position, d, power, timer, nullptr));
-        // A clusters-only cluster weapon makes no grenade (the data rules
-        // refuse one): there is nothing to set up.
+        auto* grenade = dynamic_cast<SoftBodyEntity*>(throw_grenade(c.type, cluster.position, d, power, c.timer, nullptr));
+        // A clusters-only cluster weapon makes no grenade: its own clusters
+        // went out in its place, and there is nothing to set up.
         if (!grenade) continue;
-        grenade->soft_body_behavior()->ignore_explosions = ignore_explosions;
+        grenade->soft_body_behavior()->ignore_explosions = c.ignore_explosions;
 
         SoftBody* body = grenade->soft_body().get();
         if (physics && physics->ignore_list(body)) {

@@ -44,10 +44,8 @@ bool Converts(ptree const& node) {
 // A file the game loads: one that is not there or does not decode is a
 // defect.
 void CheckFile(Findings& out, FileState state, std::string const& key, const char* kind, std::string const& name) {
-    if (state == FileState::missing)
-        out.refuse(key, std::string("no ") + kind + " file '" + name + "'");
-    else if (state == FileState::does_not_load)
-        out.refuse(key, std::string(kind) + " file '" + name + "' does not decode");
+    std::string const fault = FileFault(state, kind, name);
+    if (!fault.empty()) out.refuse(key, fault);
 }
 
 void CheckTexture(Findings& out, DataFiles const& files, std::string const& key, std::string const& name) {
@@ -189,6 +187,12 @@ long long ChainGrenades(std::string const& weapon, std::map<std::string, std::st
 }
 
 }  // namespace
+
+std::string FileFault(FileState state, std::string const& kind, std::string const& name) {
+    if (state == FileState::missing) return "no " + kind + " file '" + name + "'";
+    if (state == FileState::does_not_load) return kind + " file '" + name + "' does not decode";
+    return std::string();
+}
 
 DataFiles InstalledDataFiles() {
     // Each check loads the file as its first use would, through the same

@@ -33,6 +33,11 @@ struct DataFiles {
     std::function<FileState(std::string const&)> font;
 };
 
+// What is wrong with a named file of the kind ("texture", "sound", "font")
+// in the state found: "no <kind> file '<name>'" or "<kind> file '<name>'
+// does not decode"; empty for a file that loads.
+std::string FileFault(FileState state, std::string const& kind, std::string const& name);
+
 // The folders registered with the path provider (ids 4, 11 and 3). Textures
 // and sounds are loaded into the game's resource managers, where their
 // first use finds them, so each file is decoded once; a font is built as

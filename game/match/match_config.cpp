@@ -3,14 +3,13 @@
 #include "engine/core/error.h"
 #include "engine/core/info_file.h"
 #include "game/behaviors/power_ups.h"
+#include "game/level/data_findings.h"
 #include <boost/property_tree/ptree.hpp>
 
 #include <climits>
 #include <iostream>
 #include <locale>
-#include <sstream>
 #include <stdexcept>
-#include <type_traits>
 
 namespace vo {
 
@@ -22,29 +21,15 @@ void WarnKept(const std::string& path, const char* why) {
     std::cout << "WARNING: couldn't reload " << path << ": " << why << "; keeping the previous values" << std::endl;
 }
 
-// The lines a read finds, each "game_config.info: <key>: <what>".
-class Findings {
-public:
-    void add(const std::string& key, const std::string& what) {
-        lines.push_back(std::string(MatchConfig::FILE_NAME) + ": " + key + ": " + what);
-    }
-    std::vector<std::string> lines;
-};
-
+// A number as the lines show it (in double precision, so a float and a
+// double of one value read alike).
 template <class T>
 std::string Shown(T value) {
-    std::ostringstream text;
-    text << static_cast<double>(value);
-    return text.str();
+    return ShownValue(static_cast<double>(value));
 }
-std::string Shown(bool value) { return value ? "true" : "false"; }
+std::string Shown(bool value) { return ShownValue(value); }
+// A text always reads; its default is never shown.
 std::string Shown(const std::string& value) { return "'" + value + "'"; }
-
-template <class T>
-const char* NotConverting() {
-    if (std::is_same<T, bool>::value) return "is not true or false";
-    return std::is_integral<T>::value ? "is not a whole number" : "is not a number";
-}
 
 // The value of key (a path below node), or def when node has no such key.
 // A text that does not convert completely gives def as well, and a line
@@ -54,7 +39,7 @@ T Read(Findings& findings, const ptree& node, const std::string& key, T def, con
     const auto child = node.get_child_optional(key);
     if (!child) return def;
     if (const boost::optional<T> value = child->template get_value_optional<T>()) return *value;
-    findings.add(shown, "'" + child->data() + "' " + NotConverting<T>() + ", " + Shown(def) + " used");
+    findings.warn(shown, NotA<T>(child->data()), Shown(def));
     return def;
 }
 
@@ -65,7 +50,7 @@ T Read(Findings& findings, const ptree& tree, const std::string& key, T def) {
 
 template <class T>
 void Repair(Findings& findings, const std::string& key, T& value, T used) {
-    findings.add(key, Shown(value) + " is out of range, " + Shown(used) + " used");
+    findings.warn(key, Shown(value) + " is out of range", Shown(used));
     value = used;
 }
 
@@ -262,7 +247,7 @@ float MatchConfig::applied_field_of_view(float degrees) {
 
 std::vector<std::string> MatchConfig::read_quietly(const ptree& tree) {
     const MatchConfig d;  // the defaults
-    Findings findings;
+    Findings findings(FILE_NAME);
     const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
 
     roundTimerFont = read("roundTimerFont", d.roundTimerFont);
@@ -402,28 +387,28 @@ std::vector<std::string> MatchConfig::read_quietly(const ptree& tree) {
 
     // Values the match plays with that are likely slips: what it does.
     if (!(camera.explosionShakeIterations >= 1.0f))
-        findings.add("camera.explosionShakeIterations",
+        findings.note("camera.explosionShakeIterations",
                      Shown(camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
     if (!(randArea.numCircles > 0.0f))
-        findings.add("randArea.numCircles", Shown(randArea.numCircles) + " is not above 0, no caves are cut");
+        findings.note("randArea.numCircles", Shown(randArea.numCircles) + " is not above 0, no caves are cut");
     if (!(randArea.minCircleRadius > 0.0f))
-        findings.add("randArea.minCircleRadius",
+        findings.note("randArea.minCircleRadius",
                      Shown(randArea.minCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
     if (!(randArea.maxCircleRadius > 0.0f))
-        findings.add("randArea.maxCircleRadius",
+        findings.note("randArea.maxCircleRadius",
                      Shown(randArea.maxCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
     if (!(roundTimeTextHeight > 0.0f))
-        findings.add("roundTimeTextHeight", Shown(roundTimeTextHeight) + " is not above 0, the round timer is not shown");
+        findings.note("roundTimeTextHeight", Shown(roundTimeTextHeight) + " is not above 0, the round timer is not shown");
     if (!(teamNameTextHeight > 0.0f))
-        findings.add("teamNameTextHeight", Shown(teamNameTextHeight) + " is not above 0, the team names are not shown");
+        findings.note("teamNameTextHeight", Shown(teamNameTextHeight) + " is not above 0, the team names are not shown");
     if (minTimeBetweenScreams < 0.0)
-        findings.add("minTimeBetweenScreams",
+        findings.note("minTimeBetweenScreams",
                      Shown(minTimeBetweenScreams) + " is below 0, a slob may scream again at its next hit");
     if (maxTimeBetweenScreams < minTimeBetweenScreams)
-        findings.add("maxTimeBetweenScreams", Shown(maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
+        findings.note("maxTimeBetweenScreams", Shown(maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
                                                   Shown(minTimeBetweenScreams) +
                                                   ", the pause between screams is drawn between the two");
-    return findings.lines;
+    return findings.take().warnings;
 }
 
 void MatchConfig::load(const std::string& path, ptree& tree, const Check& check) {

@@ -56,10 +56,8 @@ void Checker::add(vo::DataFindings const& findings) { found_.append(findings); }
 
 void Checker::file(vo::FileState state, std::string const& file, std::string const& key, const char* kind,
                    std::string const& name) {
-    if (state == vo::FileState::missing)
-        add(file, key, std::string("no ") + kind + " file '" + name + "'");
-    else if (state == vo::FileState::does_not_load)
-        add(file, key, std::string(kind) + " file '" + name + "' does not decode");
+    std::string const fault = vo::FileFault(state, kind, name);
+    if (!fault.empty()) add(file, key, fault);
 }
 
 void Checker::use_config(std::string const& file, ptree tree) {
@@ -184,12 +182,8 @@ void Checker::image(ptree const& node, std::string const& file, std::string cons
         return;
     }
     ImageSize const loaded = texture(*name);
-    if (loaded.state == vo::FileState::missing) {
-        add(file, key + ".texture", "no texture file '" + *name + "'");
-        return;
-    }
     if (!loaded.ok()) {
-        add(file, key + ".texture", "texture file '" + *name + "' does not decode");
+        this->file(loaded.state, file, key + ".texture", "texture", *name);
         return;
     }
     if (auto const src = node.get_child_optional("srcFrame")) texture_frame(*src, *name, file, key + ".srcFrame");

@@ -94,11 +94,8 @@ void CheckMusic(Checker& c) {
             vo::MusicDesc const music = vo::ReadMusicDesc(track.second);
             // A track that does not open is scheduled all the same and
             // stays silent.
-            vo::FileState const state = c.music(music.file);
-            if (state == vo::FileState::missing)
-                c.warn(file, key + ".file", "no music file '" + music.file + "': the track stays silent");
-            else if (state == vo::FileState::does_not_load)
-                c.warn(file, key + ".file", "music file '" + music.file + "' does not decode: the track stays silent");
+            std::string const fault = vo::FileFault(c.music(music.file), "music", music.file);
+            if (!fault.empty()) c.warn(file, key + ".file", fault + ": the track stays silent");
             if (music.volume < 0.0 || music.volume > 100.0)
                 c.warn(file, key + ".volume", vo::ShownValue(music.volume) + " lies outside 0..100");
             for (const char* fade : {"fadeIn", "fadeOut"}) {
