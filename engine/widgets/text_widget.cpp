@@ -16,6 +16,11 @@ namespace {
 // (content plus a pixel on each side, as adjust_to_content makes it) out of
 // the widget, which draws in coordinates 0 to its size less one and clips
 // the rest.
+//
+// A departure, kept on purpose, from the plain placement (aligned in the
+// inner frame, then one pixel on and truncated): it mends the last glyph
+// column of a right-aligned or centred text sized to fit, which the plain
+// placement leaves clipped. Text with room to spare keeps the plain place.
 float KeptInside(float corner, float size, float extent) {
     if (!(size + 2.0f <= extent)) return corner;
     return std::min(corner, std::floor(extent - 1.0f - size));
@@ -123,6 +128,8 @@ void TextWidget::update_text_position() {
     }
     x = std::trunc(x + 1.0f);
     y = std::trunc(y + 1.0f);
+    // Departs from the plain placement: a text sized to fit steps back
+    // inside the widget's last pixel, so that its far glyph is not clipped.
     vector2 const& scale = transform().scale();
     Frame const f = frame();
     x = KeptInside(x, cw, f.width() * scale.x);

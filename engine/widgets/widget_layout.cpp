@@ -131,16 +131,11 @@ void Widget::transform(FrameTransform const& transform) {
 
 void Widget::update_child_transform() {
     if (!is_virtual()) {
+        // The scale without offset; a frame of no width or height maps to
+        // nothing, and its children get the identity (with the rounding flag).
         vector2 const& s = transform_.scale();
-        if (frame_.width() == 0.0f || frame_.height() == 0.0f) {
-            // A widget not laid out yet still hands on its scale: children
-            // built into it (the cells of a new table) measure their text in
-            // the face they will be drawn with.
-            child_transform_ = FrameTransform(s, vector2(0.0f, 0.0f), transform_.rounding_enabled());
-        } else {
-            Frame const scaled(frame_.left() * s.x, frame_.top() * s.y, frame_.right() * s.x, frame_.bottom() * s.y);
-            child_transform_ = FrameTransform(frame_, scaled, transform_.rounding_enabled());
-        }
+        Frame const scaled(frame_.left() * s.x, frame_.top() * s.y, frame_.right() * s.x, frame_.bottom() * s.y);
+        child_transform_ = FrameTransform(frame_, scaled, transform_.rounding_enabled());
     } else {
         child_transform_ = transform_;
     }

@@ -71,15 +71,21 @@ TEST(WidgetLayout, TransformsReachTheChildrenWithoutOffset) {
     EXPECT_FLOAT_EQ(pixel.y, 6.0f);
     EXPECT_FLOAT_EQ(grandchild->local_to_global_transformed(pixel).y, 80.0f);
 
-    // A frame of no area (a container not laid out yet) still hands its
-    // children the scale, without offset.
-    child->set_frame(Frame(10, 10, 10, 20));
-    EXPECT_FLOAT_EQ(grandchild->transform().scale().x, 2.0f);
-    EXPECT_FLOAT_EQ(grandchild->transform().scale().y, 2.0f);
-    EXPECT_FLOAT_EQ(grandchild->transform().offset().x, 0.0f);
-    child->set_frame(Frame(0, 0, 0, 0));
-    auto* born_later = new Recorder("later", child);
-    EXPECT_FLOAT_EQ(born_later->transform().scale().y, 2.0f);
+    // A frame of no width or of no height hands its children the identity,
+    // keeping the rounding flag; so does one not laid out yet to a child
+    // built into it.
+    root.transform(FrameTransform(vector2(2, 2), vector2(100, 50), true));
+    for (Frame const& flat : {Frame(10, 10, 10, 20), Frame(10, 10, 30, 10), Frame(0, 0, 0, 0)}) {
+        child->set_frame(flat);
+        for (vo::Widget const* w : {static_cast<vo::Widget const*>(grandchild),
+                                    static_cast<vo::Widget const*>(new Recorder("later", child))}) {
+            EXPECT_FLOAT_EQ(w->transform().scale().x, 1.0f);
+            EXPECT_FLOAT_EQ(w->transform().scale().y, 1.0f);
+            EXPECT_FLOAT_EQ(w->transform().offset().x, 0.0f);
+            EXPECT_FLOAT_EQ(w->transform().offset().y, 0.0f);
+            EXPECT_TRUE(w->transform().rounding_enabled());
+        }
+    }
 }
 
 TEST(WidgetLayout, AdjustToContent) {

@@ -249,6 +249,22 @@ TEST_F(WeaponSelect, InfoBoxFollowsTheMouseAcrossTwoButtons) {
     EXPECT_FALSE(box->is_visible());
 }
 
+// The box's text is measured in the face the window draws it with from its
+// first showing on: a box sized from the reference face and then scaled is
+// narrower than its text at some window sizes, and would grow only when it
+// is shown again.
+TEST_F(WeaponSelect, InfoBoxKeepsItsSizeFromItsFirstShowing) {
+    WeaponSelectWidget* widget = Build(weapons_);
+    ButtonWidget* button = widget->button(names_[names_.size() / 2]);
+    vo::GridWidget* box = widget->info_box();
+    widget->show_info_box(button);
+    Frame const first[] = {box->frame(), box->widget_at(0, 0)->frame(), box->widget_at(0, 1)->frame()};
+    box->disable_state(vo::WS_VISIBLE);
+    widget->show_info_box(button);
+    Frame const again[] = {box->frame(), box->widget_at(0, 0)->frame(), box->widget_at(0, 1)->frame()};
+    for (int i = 0; i < 3; ++i) ExpectFrameNear(first[i], again[i]);
+}
+
 TEST_F(WeaponSelect, PulseReturnsToTheRestingFrame) {
     WeaponSelectWidget* widget = Build(weapons_);
     ButtonWidget* button = widget->button(names_[1]);
