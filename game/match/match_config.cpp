@@ -209,6 +209,207 @@ ParallaxLayer ReadLayer(Findings& findings, const ptree& node, int index) {
     return layer;
 }
 
+// The reads, one group of keys each, in file order. A key that does not
+// read leaves a line and its default.
+
+void ReadSlobsAndTurns(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.roundTimerFont = read("roundTimerFont", d.roundTimerFont);
+    c.teamNameTextHeight = read("teamNameTextHeight", d.teamNameTextHeight);
+    c.accelerationForce = read("accelerationForce", d.accelerationForce);
+    c.airAccelerationForce = read("airAccelerationForce", d.airAccelerationForce);
+    c.airAccelerationDamping = read("airAccelerationDamping", d.airAccelerationDamping);
+    c.jumpVelocity = read("jumpVelocity", d.jumpVelocity);
+    c.jumpNormalThreshold = read("jumpNormalThreshold", d.jumpNormalThreshold);
+    c.gravity = read("gravity", d.gravity);
+    c.touchDelay = read("touchDelay", d.touchDelay);
+    c.stickyDelay = read("stickyDelay", d.stickyDelay);
+    c.stickyScale = read("stickyScale", d.stickyScale);
+    c.numPowerupsPerTeam = read("numPowerupsPerTeam", d.numPowerupsPerTeam);
+    c.numWorldRotates = read("numWorldRotates", d.numWorldRotates);
+    c.roundTime = read("roundTime", d.roundTime);
+    c.roundTimeTextHeight = read("roundTimeTextHeight", d.roundTimeTextHeight);
+    c.stickyDotThreshold = read("stickyDotThreshold", d.stickyDotThreshold);
+    c.restRadius = read("restRadius", d.restRadius);
+    c.restTime = read("restTime", d.restTime);
+    c.numMines = read("numMines", d.numMines);
+    c.newTurnTransitionTime = read("newTurnTransitionTime", d.newTurnTransitionTime);
+    c.newTurnBodyDamping = read("newTurnBodyDamping", d.newTurnBodyDamping);
+    c.minTimeBetweenScreams = read("minTimeBetweenScreams", d.minTimeBetweenScreams);
+    c.maxTimeBetweenScreams = read("maxTimeBetweenScreams", d.maxTimeBetweenScreams);
+}
+
+void ReadCamera(Findings& findings, const ptree& tree, MatchConfig::Camera& c) {
+    const MatchConfig::Camera d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, std::string("camera.") + key, def); };
+    c.minBoxSize = read("minBoxSize", d.minBoxSize);
+    c.refreshInterval = read("refreshInterval", d.refreshInterval);
+    c.historyDuration = read("historyDuration", d.historyDuration);
+    c.maxCustomOffset = read("maxCustomOffset", d.maxCustomOffset);
+    c.nearClippingPlane = read("nearClippingPlane", d.nearClippingPlane);
+    c.farClippingPlane = read("farClippingPlane", d.farClippingPlane);
+    c.fieldOfViewY = read("fieldOfViewY", d.fieldOfViewY);
+    c.speed = read("speed", d.speed);
+    c.offsetFactor = read("offsetFactor", d.offsetFactor);
+    c.zoomSpeed = read("zoomSpeed", d.zoomSpeed);
+    c.interpStepSize = ReadStepSize(findings, tree, "camera.interpStepSize", d.interpStepSize);
+    // Written as a whole number, kept as a float.
+    c.interpMaxSteps = static_cast<float>(read("interpMaxSteps", static_cast<int>(d.interpMaxSteps)));
+    c.explosionShakeAmplitude = read("explosionShakeAmplitude", d.explosionShakeAmplitude);
+    c.explosionShakeIterations = read("explosionShakeIterations", d.explosionShakeIterations);
+    c.explosionShakeTime = read("explosionShakeTime", d.explosionShakeTime);
+    c.explosionShakeDamping = read("explosionShakeDamping", d.explosionShakeDamping);
+}
+
+// The aim, the throw, the background and the look of the level.
+void ReadAimAndLook(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.aimRotationSpeed = read("aimRotationSpeed", d.aimRotationSpeed);
+    c.maxShootTime = read("maxShootTime", d.maxShootTime);
+    c.background.rotates = read("background.rotates", d.background.rotates);
+
+    c.area.rimWidth = read("area.rimWidth", d.area.rimWidth);
+    c.area.uvScale = read("area.uvScale", d.area.uvScale);
+    c.area.blendTexture1 = read("area.blendTexture1", d.area.blendTexture1);
+    c.area.blendTexture2 = read("area.blendTexture2", d.area.blendTexture2);
+    c.area.diffuseTexture1 = read("area.diffuseTexture1", d.area.diffuseTexture1);
+    c.area.diffuseTexture2 = read("area.diffuseTexture2", d.area.diffuseTexture2);
+    c.area.lavaTexture = read("area.lavaTexture", d.area.lavaTexture);
+    c.area.lavaBorderTexture = read("area.lavaBorderTexture", d.area.lavaBorderTexture);
+    c.area.lavaFlowTexture = read("area.lavaFlowTexture", d.area.lavaFlowTexture);
+    c.area.lavaTextureScale = read("area.lavaTextureScale", d.area.lavaTextureScale);
+    c.area.lavaFlowPhaseDuration = read("area.lavaFlowPhaseDuration", d.area.lavaFlowPhaseDuration);
+    c.area.lightRadiusMinFac = read("area.lightRadiusMinFac", d.area.lightRadiusMinFac);
+    c.area.lightRadiusMaxFac = read("area.lightRadiusMaxFac", d.area.lightRadiusMaxFac);
+}
+
+// The random generation of the caves and the lava.
+void ReadGeneration(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.randArea.seed = read("randArea.seed", d.randArea.seed);
+    c.randArea.radius = read("randArea.radius", d.randArea.radius);
+    c.randArea.numCircles = read("randArea.numCircles", d.randArea.numCircles);
+    c.randArea.minCircleRadius = read("randArea.minCircleRadius", d.randArea.minCircleRadius);
+    c.randArea.maxCircleRadius = read("randArea.maxCircleRadius", d.randArea.maxCircleRadius);
+
+    c.randLava.seed = read("randLava.seed", d.randLava.seed);
+    c.randLava.innerRimRadius = read("randLava.innerRimRadius", d.randLava.innerRimRadius);
+    c.randLava.outerRimRadius = read("randLava.outerRimRadius", d.randLava.outerRimRadius);
+    c.randLava.numFields = read("randLava.numFields", d.randLava.numFields);
+    c.randLava.fieldRadius = read("randLava.fieldRadius", d.randLava.fieldRadius);
+    c.randLava.numSubCirclesPerField = read("randLava.numSubCirclesPerField", d.randLava.numSubCirclesPerField);
+    c.randLava.subCircleRadius = read("randLava.subCircleRadius", d.randLava.subCircleRadius);
+}
+
+// The lava and the stone debris of a carve.
+void ReadDebris(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    static_cast<ParticleHandler::ParticleDesc&>(c.lavaDesc) = ReadParticleDesc(findings, tree, "lavaDesc");
+    c.lavaDesc.explosionDensityInv = read("lavaDesc.explosionDensityInv", d.lavaDesc.explosionDensityInv);
+    c.lavaEmissionDuration = read("lavaEmissionDuration", d.lavaEmissionDuration);
+    c.lavaEmissionVelocity = read("lavaEmissionVelocity", d.lavaEmissionVelocity);
+    c.lavaEmissionBaseInterval = read("lavaEmissionBaseInterval", d.lavaEmissionBaseInterval);
+    c.lavaEmissionUVSpeed = read("lavaEmissionUVSpeed", d.lavaEmissionUVSpeed);
+    static_cast<ParticleHandler::ParticleDesc&>(c.stoneParticleDesc) =
+        ReadParticleDesc(findings, tree, "stoneParticleDesc");
+    c.stoneParticleDesc.numParticlesPerSquare =
+        read("stoneParticleDesc.numParticlesPerSquare", d.stoneParticleDesc.numParticlesPerSquare);
+}
+
+// Each child "layer" of the section "parallaxLayers", in file order; the
+// list is rebuilt.
+void ReadLayers(Findings& findings, const ptree& tree, std::vector<ParallaxLayer>& layers) {
+    layers.clear();
+    const auto section = tree.find("parallaxLayers");
+    if (section == tree.not_found()) return;
+    for (const auto& child : section->second) {
+        if (child.first == "layer") layers.push_back(ReadLayer(findings, child.second, static_cast<int>(layers.size())));
+    }
+}
+
+// The repairs of values the match cannot run with, one group each. Each
+// bound's reason is at its constant above or at the repair.
+
+void RepairSlobsAndTurns(Findings& findings, MatchConfig& c) {
+    WithinMagnitude(findings, "teamNameTextHeight", c.teamNameTextHeight, kMaxTextHeight);
+    WithinMagnitude(findings, "accelerationForce", c.accelerationForce, kMaxMovement);
+    WithinMagnitude(findings, "airAccelerationForce", c.airAccelerationForce, kMaxMovement);
+    // A negative damping divides by zero at the speed where it cancels the 1.
+    AtLeast(findings, "airAccelerationDamping", c.airAccelerationDamping, 0.0f);
+    WithinMagnitude(findings, "jumpVelocity", c.jumpVelocity, kMaxMovement);
+    WithinMagnitude(findings, "gravity", c.gravity, kMaxMovement);
+    AtMost(findings, "numPowerupsPerTeam", c.numPowerupsPerTeam, kMaxPowerUpsPerTeam);
+    AtMost(findings, "numWorldRotates", c.numWorldRotates, kMaxWorldRotates);
+    WithinMagnitude(findings, "roundTimeTextHeight", c.roundTimeTextHeight, kMaxTextHeight);
+    // Mines beyond the bound find no place on the level and only slow the
+    // start of every round.
+    Within(findings, "numMines", c.numMines, 0, kMaxMines);
+    // A turn transition of no length never ends.
+    Within(findings, "newTurnTransitionTime", c.newTurnTransitionTime, kOneStep, kLongestTime);
+    // The transition multiplies every body's speed by the damping each frame:
+    // above 1 the speeds grow (NaN within a second from 3), below 0 they flip.
+    Within(findings, "newTurnBodyDamping", c.newTurnBodyDamping, 0.0f, 1.0f);
+}
+
+void RepairCamera(Findings& findings, MatchConfig::Camera& c) {
+    // Sizes and intervals of 0 are divided by.
+    Within(findings, "camera.minBoxSize", c.minBoxSize, kSmallestPositive, kMaxCameraSize);
+    Within(findings, "camera.refreshInterval", c.refreshInterval, kSmallestPositiveTime, kLongestTime);
+    Within(findings, "camera.maxCustomOffset", c.maxCustomOffset, kSmallestPositive, kMaxCameraSize);
+    if (const float fov = MatchConfig::applied_field_of_view(c.fieldOfViewY); !(fov == c.fieldOfViewY))
+        Repair(findings, "camera.fieldOfViewY", c.fieldOfViewY, fov);
+    WithinMagnitude(findings, "camera.speed", c.speed, kMaxPanGain);
+    WithinMagnitude(findings, "camera.offsetFactor", c.offsetFactor, kMaxPanGain);
+    Within(findings, "camera.interpMaxSteps", c.interpMaxSteps, 1.0f, 100.0f);
+    WithinMagnitude(findings, "camera.explosionShakeAmplitude", c.explosionShakeAmplitude, kMaxShakeAmplitude);
+    WithinMagnitude(findings, "camera.explosionShakeDamping", c.explosionShakeDamping, kMaxShakeDamping);
+}
+
+void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
+    Within(findings, "aimRotationSpeed", c.aimRotationSpeed, kMinAimRotationSpeed, kMaxAimRotationSpeed);
+    // A charge longer than the limit would hold a computer player's turn.
+    Within(findings, "maxShootTime", c.maxShootTime, kSmallestPositiveTime, kLongestTime);
+    RepairParticleDesc(findings, "lavaDesc", c.lavaDesc);
+    // A density of 0 is divided by.
+    AtLeast(findings, "lavaDesc.explosionDensityInv", c.lavaDesc.explosionDensityInv, kSmallestPositive);
+    // A negative lifetime keeps effect entities (and with them the
+    // end-of-turn wait) alive for ever.
+    Within(findings, "lavaEmissionDuration", c.lavaEmissionDuration, 0.0, kLongestTime);
+    WithinMagnitude(findings, "lavaEmissionVelocity", c.lavaEmissionVelocity, kMaxLavaEmissionVelocity);
+    AtLeast(findings, "lavaEmissionBaseInterval", c.lavaEmissionBaseInterval, 0.0);
+    RepairParticleDesc(findings, "stoneParticleDesc", c.stoneParticleDesc);
+}
+
+// Values the match plays with that are likely slips: what it does.
+void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
+    if (!(c.camera.explosionShakeIterations >= 1.0f))
+        findings.note("camera.explosionShakeIterations",
+                      Shown(c.camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
+    if (!(c.randArea.numCircles > 0.0f))
+        findings.note("randArea.numCircles", Shown(c.randArea.numCircles) + " is not above 0, no caves are cut");
+    if (!(c.randArea.minCircleRadius > 0.0f))
+        findings.note("randArea.minCircleRadius", Shown(c.randArea.minCircleRadius) +
+                                                      " is not above 0, caves drawn at a radius of 0 or less are not cut");
+    if (!(c.randArea.maxCircleRadius > 0.0f))
+        findings.note("randArea.maxCircleRadius", Shown(c.randArea.maxCircleRadius) +
+                                                      " is not above 0, caves drawn at a radius of 0 or less are not cut");
+    if (!(c.roundTimeTextHeight > 0.0f))
+        findings.note("roundTimeTextHeight", Shown(c.roundTimeTextHeight) + " is not above 0, the round timer is not shown");
+    if (!(c.teamNameTextHeight > 0.0f))
+        findings.note("teamNameTextHeight", Shown(c.teamNameTextHeight) + " is not above 0, the team names are not shown");
+    if (c.minTimeBetweenScreams < 0.0)
+        findings.note("minTimeBetweenScreams",
+                      Shown(c.minTimeBetweenScreams) + " is below 0, a slob may scream again at its next hit");
+    if (c.maxTimeBetweenScreams < c.minTimeBetweenScreams)
+        findings.note("maxTimeBetweenScreams", Shown(c.maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
+                                                   Shown(c.minTimeBetweenScreams) +
+                                                   ", the pause between screams is drawn between the two");
+}
+
 }  // namespace
 
 ParticleHandler::ParticleDesc DefaultParticleDesc() {
@@ -246,169 +447,25 @@ float MatchConfig::applied_field_of_view(float degrees) {
 }
 
 std::vector<std::string> MatchConfig::read_quietly(const ptree& tree) {
-    const MatchConfig d;  // the defaults
     Findings findings(FILE_NAME);
-    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    ReadSlobsAndTurns(findings, tree, *this);
+    ReadCamera(findings, tree, camera);
+    ReadAimAndLook(findings, tree, *this);
+    ReadGeneration(findings, tree, *this);
+    ReadDebris(findings, tree, *this);
+    ReadLayers(findings, tree, parallaxLayers);
 
-    roundTimerFont = read("roundTimerFont", d.roundTimerFont);
-    teamNameTextHeight = read("teamNameTextHeight", d.teamNameTextHeight);
-    accelerationForce = read("accelerationForce", d.accelerationForce);
-    airAccelerationForce = read("airAccelerationForce", d.airAccelerationForce);
-    airAccelerationDamping = read("airAccelerationDamping", d.airAccelerationDamping);
-    jumpVelocity = read("jumpVelocity", d.jumpVelocity);
-    jumpNormalThreshold = read("jumpNormalThreshold", d.jumpNormalThreshold);
-    gravity = read("gravity", d.gravity);
-    touchDelay = read("touchDelay", d.touchDelay);
-    stickyDelay = read("stickyDelay", d.stickyDelay);
-    stickyScale = read("stickyScale", d.stickyScale);
-    numPowerupsPerTeam = read("numPowerupsPerTeam", d.numPowerupsPerTeam);
-    numWorldRotates = read("numWorldRotates", d.numWorldRotates);
-    roundTime = read("roundTime", d.roundTime);
-    roundTimeTextHeight = read("roundTimeTextHeight", d.roundTimeTextHeight);
-    stickyDotThreshold = read("stickyDotThreshold", d.stickyDotThreshold);
-    restRadius = read("restRadius", d.restRadius);
-    restTime = read("restTime", d.restTime);
-    numMines = read("numMines", d.numMines);
-    newTurnTransitionTime = read("newTurnTransitionTime", d.newTurnTransitionTime);
-    newTurnBodyDamping = read("newTurnBodyDamping", d.newTurnBodyDamping);
-    minTimeBetweenScreams = read("minTimeBetweenScreams", d.minTimeBetweenScreams);
-    maxTimeBetweenScreams = read("maxTimeBetweenScreams", d.maxTimeBetweenScreams);
+    RepairSlobsAndTurns(findings, *this);
+    RepairCamera(findings, camera);
+    RepairAimAndDebris(findings, *this);
 
-    camera.minBoxSize = read("camera.minBoxSize", d.camera.minBoxSize);
-    camera.refreshInterval = read("camera.refreshInterval", d.camera.refreshInterval);
-    camera.historyDuration = read("camera.historyDuration", d.camera.historyDuration);
-    camera.maxCustomOffset = read("camera.maxCustomOffset", d.camera.maxCustomOffset);
-    camera.nearClippingPlane = read("camera.nearClippingPlane", d.camera.nearClippingPlane);
-    camera.farClippingPlane = read("camera.farClippingPlane", d.camera.farClippingPlane);
-    camera.fieldOfViewY = read("camera.fieldOfViewY", d.camera.fieldOfViewY);
-    camera.speed = read("camera.speed", d.camera.speed);
-    camera.offsetFactor = read("camera.offsetFactor", d.camera.offsetFactor);
-    camera.zoomSpeed = read("camera.zoomSpeed", d.camera.zoomSpeed);
-    camera.interpStepSize = ReadStepSize(findings, tree, "camera.interpStepSize", d.camera.interpStepSize);
-    // Written as a whole number, kept as a float.
-    camera.interpMaxSteps = static_cast<float>(read("camera.interpMaxSteps", static_cast<int>(d.camera.interpMaxSteps)));
-    camera.explosionShakeAmplitude = read("camera.explosionShakeAmplitude", d.camera.explosionShakeAmplitude);
-    camera.explosionShakeIterations = read("camera.explosionShakeIterations", d.camera.explosionShakeIterations);
-    camera.explosionShakeTime = read("camera.explosionShakeTime", d.camera.explosionShakeTime);
-    camera.explosionShakeDamping = read("camera.explosionShakeDamping", d.camera.explosionShakeDamping);
-
-    aimRotationSpeed = read("aimRotationSpeed", d.aimRotationSpeed);
-    maxShootTime = read("maxShootTime", d.maxShootTime);
-    background.rotates = read("background.rotates", d.background.rotates);
-
-    area.rimWidth = read("area.rimWidth", d.area.rimWidth);
-    area.uvScale = read("area.uvScale", d.area.uvScale);
-    area.blendTexture1 = read("area.blendTexture1", d.area.blendTexture1);
-    area.blendTexture2 = read("area.blendTexture2", d.area.blendTexture2);
-    area.diffuseTexture1 = read("area.diffuseTexture1", d.area.diffuseTexture1);
-    area.diffuseTexture2 = read("area.diffuseTexture2", d.area.diffuseTexture2);
-    area.lavaTexture = read("area.lavaTexture", d.area.lavaTexture);
-    area.lavaBorderTexture = read("area.lavaBorderTexture", d.area.lavaBorderTexture);
-    area.lavaFlowTexture = read("area.lavaFlowTexture", d.area.lavaFlowTexture);
-    area.lavaTextureScale = read("area.lavaTextureScale", d.area.lavaTextureScale);
-    area.lavaFlowPhaseDuration = read("area.lavaFlowPhaseDuration", d.area.lavaFlowPhaseDuration);
-    area.lightRadiusMinFac = read("area.lightRadiusMinFac", d.area.lightRadiusMinFac);
-    area.lightRadiusMaxFac = read("area.lightRadiusMaxFac", d.area.lightRadiusMaxFac);
-
-    randArea.seed = read("randArea.seed", d.randArea.seed);
-    randArea.radius = read("randArea.radius", d.randArea.radius);
-    randArea.numCircles = read("randArea.numCircles", d.randArea.numCircles);
-    randArea.minCircleRadius = read("randArea.minCircleRadius", d.randArea.minCircleRadius);
-    randArea.maxCircleRadius = read("randArea.maxCircleRadius", d.randArea.maxCircleRadius);
-
-    randLava.seed = read("randLava.seed", d.randLava.seed);
-    randLava.innerRimRadius = read("randLava.innerRimRadius", d.randLava.innerRimRadius);
-    randLava.outerRimRadius = read("randLava.outerRimRadius", d.randLava.outerRimRadius);
-    randLava.numFields = read("randLava.numFields", d.randLava.numFields);
-    randLava.fieldRadius = read("randLava.fieldRadius", d.randLava.fieldRadius);
-    randLava.numSubCirclesPerField = read("randLava.numSubCirclesPerField", d.randLava.numSubCirclesPerField);
-    randLava.subCircleRadius = read("randLava.subCircleRadius", d.randLava.subCircleRadius);
-
-    static_cast<ParticleHandler::ParticleDesc&>(lavaDesc) = ReadParticleDesc(findings, tree, "lavaDesc");
-    lavaDesc.explosionDensityInv = read("lavaDesc.explosionDensityInv", d.lavaDesc.explosionDensityInv);
-    lavaEmissionDuration = read("lavaEmissionDuration", d.lavaEmissionDuration);
-    lavaEmissionVelocity = read("lavaEmissionVelocity", d.lavaEmissionVelocity);
-    lavaEmissionBaseInterval = read("lavaEmissionBaseInterval", d.lavaEmissionBaseInterval);
-    lavaEmissionUVSpeed = read("lavaEmissionUVSpeed", d.lavaEmissionUVSpeed);
-    static_cast<ParticleHandler::ParticleDesc&>(stoneParticleDesc) = ReadParticleDesc(findings, tree, "stoneParticleDesc");
-    stoneParticleDesc.numParticlesPerSquare =
-        read("stoneParticleDesc.numParticlesPerSquare", d.stoneParticleDesc.numParticlesPerSquare);
-
-    parallaxLayers.clear();
-    const auto section = tree.find("parallaxLayers");
-    if (section != tree.not_found()) {
-        for (const auto& child : section->second) {
-            if (child.first == "layer")
-                parallaxLayers.push_back(ReadLayer(findings, child.second, static_cast<int>(parallaxLayers.size())));
-        }
-    }
-
-    // Values the match cannot run with. A turn transition of no length never
-    // ends; a negative lifetime keeps effect entities (and with them the
-    // end-of-turn wait) alive for ever; sizes, intervals and densities of 0
-    // are divided by; mines beyond the bound find no place on the level and
-    // only slow the start of every round. The upper bounds keep the physics
-    // and the camera finite and every wait finite (each bound's reason is
-    // at its constant above).
-    WithinMagnitude(findings, "teamNameTextHeight", teamNameTextHeight, kMaxTextHeight);
-    WithinMagnitude(findings, "accelerationForce", accelerationForce, kMaxMovement);
-    WithinMagnitude(findings, "airAccelerationForce", airAccelerationForce, kMaxMovement);
-    // A negative damping divides by zero at the speed where it cancels the 1.
-    AtLeast(findings, "airAccelerationDamping", airAccelerationDamping, 0.0f);
-    WithinMagnitude(findings, "jumpVelocity", jumpVelocity, kMaxMovement);
-    WithinMagnitude(findings, "gravity", gravity, kMaxMovement);
-    AtMost(findings, "numPowerupsPerTeam", numPowerupsPerTeam, kMaxPowerUpsPerTeam);
-    AtMost(findings, "numWorldRotates", numWorldRotates, kMaxWorldRotates);
-    WithinMagnitude(findings, "roundTimeTextHeight", roundTimeTextHeight, kMaxTextHeight);
-    Within(findings, "numMines", numMines, 0, kMaxMines);
-    Within(findings, "newTurnTransitionTime", newTurnTransitionTime, kOneStep, kLongestTime);
-    // The transition multiplies every body's speed by the damping each frame:
-    // above 1 the speeds grow (NaN within a second from 3), below 0 they flip.
-    Within(findings, "newTurnBodyDamping", newTurnBodyDamping, 0.0f, 1.0f);
-    Within(findings, "camera.minBoxSize", camera.minBoxSize, kSmallestPositive, kMaxCameraSize);
-    Within(findings, "camera.refreshInterval", camera.refreshInterval, kSmallestPositiveTime, kLongestTime);
-    Within(findings, "camera.maxCustomOffset", camera.maxCustomOffset, kSmallestPositive, kMaxCameraSize);
-    if (const float fov = applied_field_of_view(camera.fieldOfViewY); !(fov == camera.fieldOfViewY))
-        Repair(findings, "camera.fieldOfViewY", camera.fieldOfViewY, fov);
-    WithinMagnitude(findings, "camera.speed", camera.speed, kMaxPanGain);
-    WithinMagnitude(findings, "camera.offsetFactor", camera.offsetFactor, kMaxPanGain);
-    Within(findings, "camera.interpMaxSteps", camera.interpMaxSteps, 1.0f, 100.0f);
-    WithinMagnitude(findings, "camera.explosionShakeAmplitude", camera.explosionShakeAmplitude, kMaxShakeAmplitude);
-    WithinMagnitude(findings, "camera.explosionShakeDamping", camera.explosionShakeDamping, kMaxShakeDamping);
-    Within(findings, "aimRotationSpeed", aimRotationSpeed, kMinAimRotationSpeed, kMaxAimRotationSpeed);
-    // A charge longer than the limit would hold a computer player's turn.
-    Within(findings, "maxShootTime", maxShootTime, kSmallestPositiveTime, kLongestTime);
-    RepairParticleDesc(findings, "lavaDesc", lavaDesc);
-    AtLeast(findings, "lavaDesc.explosionDensityInv", lavaDesc.explosionDensityInv, kSmallestPositive);
-    Within(findings, "lavaEmissionDuration", lavaEmissionDuration, 0.0, kLongestTime);
-    WithinMagnitude(findings, "lavaEmissionVelocity", lavaEmissionVelocity, kMaxLavaEmissionVelocity);
-    AtLeast(findings, "lavaEmissionBaseInterval", lavaEmissionBaseInterval, 0.0);
-    RepairParticleDesc(findings, "stoneParticleDesc", stoneParticleDesc);
-
-    // Values the match plays with that are likely slips: what it does.
-    if (!(camera.explosionShakeIterations >= 1.0f))
-        findings.note("camera.explosionShakeIterations",
-                     Shown(camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
-    if (!(randArea.numCircles > 0.0f))
-        findings.note("randArea.numCircles", Shown(randArea.numCircles) + " is not above 0, no caves are cut");
-    if (!(randArea.minCircleRadius > 0.0f))
-        findings.note("randArea.minCircleRadius",
-                     Shown(randArea.minCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
-    if (!(randArea.maxCircleRadius > 0.0f))
-        findings.note("randArea.maxCircleRadius",
-                     Shown(randArea.maxCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
-    if (!(roundTimeTextHeight > 0.0f))
-        findings.note("roundTimeTextHeight", Shown(roundTimeTextHeight) + " is not above 0, the round timer is not shown");
-    if (!(teamNameTextHeight > 0.0f))
-        findings.note("teamNameTextHeight", Shown(teamNameTextHeight) + " is not above 0, the team names are not shown");
-    if (minTimeBetweenScreams < 0.0)
-        findings.note("minTimeBetweenScreams",
-                     Shown(minTimeBetweenScreams) + " is below 0, a slob may scream again at its next hit");
-    if (maxTimeBetweenScreams < minTimeBetweenScreams)
-        findings.note("maxTimeBetweenScreams", Shown(maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
-                                                  Shown(minTimeBetweenScreams) +
-                                                  ", the pause between screams is drawn between the two");
+    NoteLikelySlips(findings, *this);
     return findings.take().warnings;
+}
+
+ParticleHandler::ParticleDesc MatchConfig::read_particle_desc(const ptree& tree, const std::string& prefix) {
+    Findings ignored(FILE_NAME);
+    return ReadParticleDesc(ignored, tree, prefix);
 }
 
 void MatchConfig::load(const std::string& path, ptree& tree, const Check& check) {

@@ -529,6 +529,49 @@ TEST(MatchConfigKeys, LikelySlipsAreToldWithWhatTheMatchDoes) {
     }
 }
 
+std::vector<double> DescFields(const vo::ParticleHandler::ParticleDesc& d) {
+    return {d.friction,           d.hardness,          static_cast<double>(d.particlesInteract),
+            d.particleRadius,     d.repulsionForce,    d.repulsionMagnifier,
+            d.attractionRadius,   d.attractionForce,   d.velocityInteraction,
+            d.softbodyRepulsionForce, d.damagePerSecond, d.minLiveTime,
+            d.maxLiveTime,        d.massInv};
+}
+
+// The particle keys under one prefix, as written: a missing key or a word
+// gives the default without a line, and nothing is brought into range.
+TEST(MatchConfigKeys, AParticleDescriptionIsReadUnderItsPrefixAsWritten) {
+    const ptree tree = Info(
+        "lavaDesc { friction 3\nparticleRadius 0\nmassInv 0.1\nrepulsionForce many\nparticlesInteract 0\n"
+        "maxLiveTime -2 }\nstoneParticleDesc { friction 4 }\n");
+    mg_test::StdoutCapture out;
+    const vo::ParticleHandler::ParticleDesc lava = MatchConfig::read_particle_desc(tree, "lavaDesc");
+    const vo::ParticleHandler::ParticleDesc stone = MatchConfig::read_particle_desc(tree, "stoneParticleDesc");
+    const vo::ParticleHandler::ParticleDesc none = MatchConfig::read_particle_desc(tree, "nothing");
+    EXPECT_EQ(out.str(), "");
+
+    std::vector<double> expected = DescFields(vo::DefaultParticleDesc());
+    EXPECT_EQ(DescFields(none), expected);
+    expected[0] = 4;
+    EXPECT_EQ(DescFields(stone), expected);
+    expected[0] = 3;
+    expected[2] = 0;   // particlesInteract
+    expected[3] = 0;   // particleRadius, kept as written
+    expected[12] = -2; // maxLiveTime
+    expected[13] = static_cast<double>(0.1f);
+    EXPECT_EQ(DescFields(lava), expected);
+
+    // The record reads the same keys: on the shipped file both agree.
+    const ptree shipped = Info([] {
+        std::ifstream in(std::string(QV_GAME_DATA_DIR) + "/config/" + MatchConfig::FILE_NAME);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }());
+    MatchConfig config;
+    EXPECT_TRUE(config.read_quietly(shipped).empty());
+    EXPECT_EQ(DescFields(config.lavaDesc), DescFields(MatchConfig::read_particle_desc(shipped, "lavaDesc")));
+    EXPECT_EQ(DescFields(config.stoneParticleDesc),
+              DescFields(MatchConfig::read_particle_desc(shipped, "stoneParticleDesc")));
+}
+
 TEST(MatchConfigLayers, OnlyChildrenNamedLayerCountInFileOrderAndAReadDoesNotAddToTheLast) {
     const std::string info =
         "parallaxLayers\n"
