@@ -6,8 +6,11 @@
 #include "game/level/data_findings.h"
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <locale>
 #include <stdexcept>
 
@@ -89,20 +92,35 @@ constexpr double kOneStep = 1.0 / 60.0;
 // minute, far beyond the shipped seconds; a time beyond it holds every turn
 // that waits for it (a huge one for ever).
 constexpr double kLongestTime = 60.0;
-// Forces and speeds of the slobs' movement (gravity 10, walking 20, jump 12
-// shipped). Bodies stay finite up to 1e5 and turn NaN from 1e6 (gravity,
-// walking) or reach speeds of 3e9 from 3e4 (jump).
-constexpr float kMaxMovement = 1000.0f;
+// Forces and speeds of the slobs' movement (gravity 10, walking 20, in the
+// air 2, jump 12 shipped), either sign. Measured with a human first turn (an
+// aim, a walk, a jump and a throw) on 12 levels, one value at a time: the
+// slobs turn NaN, or the physics flings them at 1e5 units a second and more,
+// from gravity 1e4, walking 5e4, in the air 2e5 and jump 1.2e4. Together they
+// fail sooner: gravity 5000 with walking 2e4 turns a slob NaN, and so do
+// gravity 3000, walking 1e4, air 1e5 and jump 5000 on 2 levels of 25. All
+// four at these bounds at once, with the particles' forces at theirs, play
+// on 25 levels, either sign.
+constexpr float kMaxGravity = 2000.0f;
+constexpr float kMaxWalkForce = 1.0e4f;
+constexpr float kMaxAirForce = 5.0e4f;
+constexpr float kMaxJumpVelocity = 5000.0f;
 // The particles' pair radii (0.5 and 0.75 shipped): beyond a few units the
 // pair search of a 20000-particle burst meets every particle.
 constexpr float kMaxParticleRadius = 10.0f;
-// The particles' pair forces (100, 10 and 5 shipped): finite up to 1e9, NaN
-// near the float limit.
-constexpr float kMaxParticleForce = 1.0e5f;
-// The push of particles out of bodies (0.1 shipped): finite up to 1e6.
-constexpr float kMaxSoftbodyRepulsion = 1000.0f;
-// A particle's inverse mass (1 shipped): finite up to 1e6.
-constexpr double kMaxMassInv = 1000.0;
+// The particles' pair forces (repulsion 100, its magnifier 10, attraction 5
+// shipped), their push out of bodies (0.1) and their inverse mass (1). The
+// speeds they give grow with force x massInv. Measured on a blast through
+// lava beside two slobs, stepped 10 s: each alone keeps every particle finite
+// up to 1e30 (3e38 is NaN within 31 steps), but from 1e17 (massInv) to 1e20
+// (the pair forces) the speeds pass 1.8e19, whose square leaves the float
+// range. Together the product counts: forces 1e12 with massInv 1e6 fling
+// debris at 6e18. With all at these bounds at once the debris flies at 7e15,
+// a thousandth of that, which leaves room for the denser crowds of a lava
+// pool.
+constexpr float kMaxParticleForce = 1.0e9f;
+constexpr float kMaxSoftbodyRepulsion = 1.0e6f;
+constexpr double kMaxMassInv = 1.0e6;
 // Damage of a particle per second (0.5 shipped): a body's sum stays finite.
 constexpr float kMaxDamagePerSecond = 1.0e6f;
 // The lava's speed out of carved lava rock (3 shipped).
@@ -110,10 +128,10 @@ constexpr float kMaxLavaEmissionVelocity = 1000.0f;
 // Text heights in HUD pixels (30 and 40 shipped): the glyphs are made at this
 // size, and a label taller than a third of a large window cannot be meant.
 constexpr float kMaxTextHeight = 300.0f;
-// Degrees per second (90 shipped). Below 1 the computer never turns to its
-// aim (with no round limit its turn never ends); above 3600 a held key spins
-// the aim angle toward the float limit, where it becomes NaN.
-constexpr float kMinAimRotationSpeed = 1.0f;
+// Degrees per second (90 shipped). At 0 the aim does not turn and a computer
+// player never throws: with no round limit its turn never ends (a slow aim,
+// 0.5, still throws). Above 3600 a held key spins the aim angle toward the
+// float limit, where it becomes NaN.
 constexpr float kMaxAimRotationSpeed = 3600.0f;
 // World rotations a team starts with (2 shipped; negative: unlimited): the
 // pick-ups add to the count, which must stay far from the int limit.
@@ -127,10 +145,44 @@ constexpr float kMaxCameraSize = 10000.0f;
 constexpr float kMaxPanGain = 100.0f;
 // The shake's first swing in world units (2 shipped).
 constexpr float kMaxShakeAmplitude = 1000.0f;
+// The most swings an explosion shakes the camera with, as the level scene
+// counts them.
+constexpr float kMaxShakeSwings = 1000.0f;
 
-// The value every swing of the shake is multiplied by, negated (0.75
-// shipped): beyond 1 the swings grow to infinity over a long shake.
-constexpr float kMaxShakeDamping = 1.0f;
+// A shake of n swings multiplies its swing by -camera.explosionShakeDamping
+// (0.75 shipped) n - 2 times, so above 1 the swings grow. Measured with the
+// shipped 2 units and 5 swings: a damping of 2 swings the view 3.7 units, 10
+// swings it 150 units, 100 16,000 (the level, 200 across, leaves the view)
+// and 1e20 turns the camera NaN; with 1000 swings of 1000 units, 1.1 does.
+// The damping is kept where no swing grows past the largest first swing;
+// within 1 it never grows. The largest damping for the shake as read:
+float MaxShakeDamping(const MatchConfig::Camera& camera) {
+    const float swings = std::min(std::floor(camera.explosionShakeIterations), kMaxShakeSwings);
+    const float amplitude = std::fabs(camera.explosionShakeAmplitude);
+    if (!(swings >= 3.0f) || !(amplitude > 0.0f)) return std::numeric_limits<float>::max();
+    const double limit = std::pow(static_cast<double>(kMaxShakeAmplitude / amplitude), 1.0 / (swings - 2.0f));
+    return std::max(1.0f, static_cast<float>(limit));
+}
+
+// The turn transition multiplies every body's speed by newTurnBodyDamping
+// each frame, so a magnitude above 1 compounds over the transition's frames.
+// Measured over the shipped second (60 frames) on 4 levels: 1.02 changes
+// nothing, 1.05 doubles the slobs' speeds, 1.1 throws resting slobs at 460
+// units a second (12 times as fast as 1), 1.2 at 1800, and 2 turns them NaN;
+// -1.1 and -3 likewise fling them at 200 and up to 80,000. With the movement
+// at its bounds, 1.05 (20 times in all) flings a slob at 6e8 on one level of
+// 9. The transition may speed the bodies up this much in all (1.027 over a
+// second), which plays on 13 levels with every bound at once, either sign;
+// beyond 2 the fast settle, which damps by half the value, speeds them up too.
+constexpr double kMaxTransitionGain = 5.0;
+constexpr float kMaxBodyDamping = 2.0f;
+
+// The largest magnitude of newTurnBodyDamping for a transition of the given
+// seconds.
+float MaxBodyDamping(double transition) {
+    const double frames = std::max(1.0, transition / kOneStep);
+    return std::min(kMaxBodyDamping, static_cast<float>(std::pow(kMaxTransitionGain, 1.0 / frames)));
+}
 
 ParticleHandler::ParticleDesc ReadParticleDesc(Findings& findings, const ptree& tree, const std::string& prefix) {
     const ParticleHandler::ParticleDesc d = DefaultParticleDesc();
@@ -336,12 +388,12 @@ void ReadLayers(Findings& findings, const ptree& tree, std::vector<ParallaxLayer
 
 void RepairSlobsAndTurns(Findings& findings, MatchConfig& c) {
     WithinMagnitude(findings, "teamNameTextHeight", c.teamNameTextHeight, kMaxTextHeight);
-    WithinMagnitude(findings, "accelerationForce", c.accelerationForce, kMaxMovement);
-    WithinMagnitude(findings, "airAccelerationForce", c.airAccelerationForce, kMaxMovement);
+    WithinMagnitude(findings, "accelerationForce", c.accelerationForce, kMaxWalkForce);
+    WithinMagnitude(findings, "airAccelerationForce", c.airAccelerationForce, kMaxAirForce);
     // A negative damping divides by zero at the speed where it cancels the 1.
     AtLeast(findings, "airAccelerationDamping", c.airAccelerationDamping, 0.0f);
-    WithinMagnitude(findings, "jumpVelocity", c.jumpVelocity, kMaxMovement);
-    WithinMagnitude(findings, "gravity", c.gravity, kMaxMovement);
+    WithinMagnitude(findings, "jumpVelocity", c.jumpVelocity, kMaxJumpVelocity);
+    WithinMagnitude(findings, "gravity", c.gravity, kMaxGravity);
     AtMost(findings, "numPowerupsPerTeam", c.numPowerupsPerTeam, kMaxPowerUpsPerTeam);
     AtMost(findings, "numWorldRotates", c.numWorldRotates, kMaxWorldRotates);
     WithinMagnitude(findings, "roundTimeTextHeight", c.roundTimeTextHeight, kMaxTextHeight);
@@ -350,9 +402,7 @@ void RepairSlobsAndTurns(Findings& findings, MatchConfig& c) {
     Within(findings, "numMines", c.numMines, 0, kMaxMines);
     // A turn transition of no length never ends.
     Within(findings, "newTurnTransitionTime", c.newTurnTransitionTime, kOneStep, kLongestTime);
-    // The transition multiplies every body's speed by the damping each frame:
-    // above 1 the speeds grow (NaN within a second from 3), below 0 they flip.
-    Within(findings, "newTurnBodyDamping", c.newTurnBodyDamping, 0.0f, 1.0f);
+    WithinMagnitude(findings, "newTurnBodyDamping", c.newTurnBodyDamping, MaxBodyDamping(c.newTurnTransitionTime));
 }
 
 void RepairCamera(Findings& findings, MatchConfig::Camera& c) {
@@ -366,11 +416,13 @@ void RepairCamera(Findings& findings, MatchConfig::Camera& c) {
     WithinMagnitude(findings, "camera.offsetFactor", c.offsetFactor, kMaxPanGain);
     Within(findings, "camera.interpMaxSteps", c.interpMaxSteps, 1.0f, 100.0f);
     WithinMagnitude(findings, "camera.explosionShakeAmplitude", c.explosionShakeAmplitude, kMaxShakeAmplitude);
-    WithinMagnitude(findings, "camera.explosionShakeDamping", c.explosionShakeDamping, kMaxShakeDamping);
+    WithinMagnitude(findings, "camera.explosionShakeDamping", c.explosionShakeDamping, MaxShakeDamping(c));
 }
 
 void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
-    Within(findings, "aimRotationSpeed", c.aimRotationSpeed, kMinAimRotationSpeed, kMaxAimRotationSpeed);
+    if (c.aimRotationSpeed == 0.0f && !(c.roundTime > 0.0))
+        Repair(findings, "aimRotationSpeed", c.aimRotationSpeed, MatchConfig().aimRotationSpeed);
+    AtMost(findings, "aimRotationSpeed", c.aimRotationSpeed, kMaxAimRotationSpeed);
     // A charge longer than the limit would hold a computer player's turn.
     Within(findings, "maxShootTime", c.maxShootTime, kSmallestPositiveTime, kLongestTime);
     RepairParticleDesc(findings, "lavaDesc", c.lavaDesc);
@@ -386,6 +438,23 @@ void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
 
 // Values the match plays with that are likely slips: what it does.
 void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
+    // A damping brought into range was told already.
+    const float damping = c.newTurnBodyDamping;
+    if (std::fabs(damping) < MaxBodyDamping(c.newTurnTransitionTime)) {
+        if (damping < 0.0f)
+            findings.note("newTurnBodyDamping",
+                          Shown(damping) + " is below 0, the turn transition turns every body around each frame");
+        else if (damping > 1.0f)
+            findings.note("newTurnBodyDamping", Shown(damping) + " is above 1, the turn transition speeds the bodies up");
+    }
+    if (std::fabs(c.camera.explosionShakeDamping) > 1.0f &&
+        std::fabs(c.camera.explosionShakeDamping) < MaxShakeDamping(c.camera))
+        findings.note("camera.explosionShakeDamping",
+                      Shown(c.camera.explosionShakeDamping) + " is beyond -1 .. 1, each shake swings the camera further");
+    if (c.aimRotationSpeed < 0.0f)
+        findings.note("aimRotationSpeed", Shown(c.aimRotationSpeed) + " is below 0, the aim turns against its key");
+    else if (c.aimRotationSpeed == 0.0f)
+        findings.note("aimRotationSpeed", "0 does not turn the aim, the computer players never throw");
     if (!(c.camera.explosionShakeIterations >= 1.0f))
         findings.note("camera.explosionShakeIterations",
                       Shown(c.camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
