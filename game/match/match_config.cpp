@@ -6,8 +6,11 @@
 #include "game/level/data_findings.h"
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <locale>
 #include <stdexcept>
 
@@ -89,20 +92,35 @@ constexpr double kOneStep = 1.0 / 60.0;
 // minute, far beyond the shipped seconds; a time beyond it holds every turn
 // that waits for it (a huge one for ever).
 constexpr double kLongestTime = 60.0;
-// Forces and speeds of the slobs' movement (gravity 10, walking 20, jump 12
-// shipped). Bodies stay finite up to 1e5 and turn NaN from 1e6 (gravity,
-// walking) or reach speeds of 3e9 from 3e4 (jump).
-constexpr float kMaxMovement = 1000.0f;
+// Forces and speeds of the slobs' movement (gravity 10, walking 20, in the
+// air 2, jump 12 shipped), either sign. Measured with a human first turn (an
+// aim, a walk, a jump and a throw) on 12 levels, one value at a time: the
+// slobs turn NaN, or the physics flings them at 1e5 units a second and more,
+// from gravity 1e4, walking 5e4, in the air 2e5 and jump 1.2e4. Together they
+// fail sooner: gravity 5000 with walking 2e4 turns a slob NaN, and so do
+// gravity 3000, walking 1e4, air 1e5 and jump 5000 on 2 levels of 25. All
+// four at these bounds at once, with the particles' forces at theirs, play
+// on 25 levels, either sign.
+constexpr float kMaxGravity = 2000.0f;
+constexpr float kMaxWalkForce = 1.0e4f;
+constexpr float kMaxAirForce = 5.0e4f;
+constexpr float kMaxJumpVelocity = 5000.0f;
 // The particles' pair radii (0.5 and 0.75 shipped): beyond a few units the
 // pair search of a 20000-particle burst meets every particle.
 constexpr float kMaxParticleRadius = 10.0f;
-// The particles' pair forces (100, 10 and 5 shipped): finite up to 1e9, NaN
-// near the float limit.
-constexpr float kMaxParticleForce = 1.0e5f;
-// The push of particles out of bodies (0.1 shipped): finite up to 1e6.
-constexpr float kMaxSoftbodyRepulsion = 1000.0f;
-// A particle's inverse mass (1 shipped): finite up to 1e6.
-constexpr double kMaxMassInv = 1000.0;
+// The particles' pair forces (repulsion 100, its magnifier 10, attraction 5
+// shipped), their push out of bodies (0.1) and their inverse mass (1). The
+// speeds they give grow with force x massInv. Measured on a blast through
+// lava beside two slobs, stepped 10 s: each alone keeps every particle finite
+// up to 1e30 (3e38 is NaN within 31 steps), but from 1e17 (massInv) to 1e20
+// (the pair forces) the speeds pass 1.8e19, whose square leaves the float
+// range. Together the product counts: forces 1e12 with massInv 1e6 fling
+// debris at 6e18. With all at these bounds at once the debris flies at 7e15,
+// a thousandth of that, which leaves room for the denser crowds of a lava
+// pool.
+constexpr float kMaxParticleForce = 1.0e9f;
+constexpr float kMaxSoftbodyRepulsion = 1.0e6f;
+constexpr double kMaxMassInv = 1.0e6;
 // Damage of a particle per second (0.5 shipped): a body's sum stays finite.
 constexpr float kMaxDamagePerSecond = 1.0e6f;
 // The lava's speed out of carved lava rock (3 shipped).
@@ -110,10 +128,10 @@ constexpr float kMaxLavaEmissionVelocity = 1000.0f;
 // Text heights in HUD pixels (30 and 40 shipped): the glyphs are made at this
 // size, and a label taller than a third of a large window cannot be meant.
 constexpr float kMaxTextHeight = 300.0f;
-// Degrees per second (90 shipped). Below 1 the computer never turns to its
-// aim (with no round limit its turn never ends); above 3600 a held key spins
-// the aim angle toward the float limit, where it becomes NaN.
-constexpr float kMinAimRotationSpeed = 1.0f;
+// Degrees per second (90 shipped). At 0 the aim does not turn and a computer
+// player never throws: with no round limit its turn never ends (a slow aim,
+// 0.5, still throws). Above 3600 a held key spins the aim angle toward the
+// float limit, where it becomes NaN.
 constexpr float kMaxAimRotationSpeed = 3600.0f;
 // World rotations a team starts with (2 shipped; negative: unlimited): the
 // pick-ups add to the count, which must stay far from the int limit.
@@ -127,10 +145,44 @@ constexpr float kMaxCameraSize = 10000.0f;
 constexpr float kMaxPanGain = 100.0f;
 // The shake's first swing in world units (2 shipped).
 constexpr float kMaxShakeAmplitude = 1000.0f;
+// The most swings an explosion shakes the camera with, as the level scene
+// counts them.
+constexpr float kMaxShakeSwings = 1000.0f;
 
-// The value every swing of the shake is multiplied by, negated (0.75
-// shipped): beyond 1 the swings grow to infinity over a long shake.
-constexpr float kMaxShakeDamping = 1.0f;
+// A shake of n swings multiplies its swing by -camera.explosionShakeDamping
+// (0.75 shipped) n - 2 times, so above 1 the swings grow. Measured with the
+// shipped 2 units and 5 swings: a damping of 2 swings the view 3.7 units, 10
+// swings it 150 units, 100 16,000 (the level, 200 across, leaves the view)
+// and 1e20 turns the camera NaN; with 1000 swings of 1000 units, 1.1 does.
+// The damping is kept where no swing grows past the largest first swing;
+// within 1 it never grows. The largest damping for the shake as read:
+float MaxShakeDamping(const MatchConfig::Camera& camera) {
+    const float swings = std::min(std::floor(camera.explosionShakeIterations), kMaxShakeSwings);
+    const float amplitude = std::fabs(camera.explosionShakeAmplitude);
+    if (!(swings >= 3.0f) || !(amplitude > 0.0f)) return std::numeric_limits<float>::max();
+    const double limit = std::pow(static_cast<double>(kMaxShakeAmplitude / amplitude), 1.0 / (swings - 2.0f));
+    return std::max(1.0f, static_cast<float>(limit));
+}
+
+// The turn transition multiplies every body's speed by newTurnBodyDamping
+// each frame, so a magnitude above 1 compounds over the transition's frames.
+// Measured over the shipped second (60 frames) on 4 levels: 1.02 changes
+// nothing, 1.05 doubles the slobs' speeds, 1.1 throws resting slobs at 460
+// units a second (12 times as fast as 1), 1.2 at 1800, and 2 turns them NaN;
+// -1.1 and -3 likewise fling them at 200 and up to 80,000. With the movement
+// at its bounds, 1.05 (20 times in all) flings a slob at 6e8 on one level of
+// 9. The transition may speed the bodies up this much in all (1.027 over a
+// second), which plays on 13 levels with every bound at once, either sign;
+// beyond 2 the fast settle, which damps by half the value, speeds them up too.
+constexpr double kMaxTransitionGain = 5.0;
+constexpr float kMaxBodyDamping = 2.0f;
+
+// The largest magnitude of newTurnBodyDamping for a transition of the given
+// seconds.
+float MaxBodyDamping(double transition) {
+    const double frames = std::max(1.0, transition / kOneStep);
+    return std::min(kMaxBodyDamping, static_cast<float>(std::pow(kMaxTransitionGain, 1.0 / frames)));
+}
 
 ParticleHandler::ParticleDesc ReadParticleDesc(Findings& findings, const ptree& tree, const std::string& prefix) {
     const ParticleHandler::ParticleDesc d = DefaultParticleDesc();
@@ -209,6 +261,224 @@ ParallaxLayer ReadLayer(Findings& findings, const ptree& node, int index) {
     return layer;
 }
 
+// The reads, one group of keys each, in file order. A key that does not
+// read leaves a line and its default.
+
+void ReadSlobsAndTurns(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.roundTimerFont = read("roundTimerFont", d.roundTimerFont);
+    c.teamNameTextHeight = read("teamNameTextHeight", d.teamNameTextHeight);
+    c.accelerationForce = read("accelerationForce", d.accelerationForce);
+    c.airAccelerationForce = read("airAccelerationForce", d.airAccelerationForce);
+    c.airAccelerationDamping = read("airAccelerationDamping", d.airAccelerationDamping);
+    c.jumpVelocity = read("jumpVelocity", d.jumpVelocity);
+    c.jumpNormalThreshold = read("jumpNormalThreshold", d.jumpNormalThreshold);
+    c.gravity = read("gravity", d.gravity);
+    c.touchDelay = read("touchDelay", d.touchDelay);
+    c.stickyDelay = read("stickyDelay", d.stickyDelay);
+    c.stickyScale = read("stickyScale", d.stickyScale);
+    c.numPowerupsPerTeam = read("numPowerupsPerTeam", d.numPowerupsPerTeam);
+    c.numWorldRotates = read("numWorldRotates", d.numWorldRotates);
+    c.roundTime = read("roundTime", d.roundTime);
+    c.roundTimeTextHeight = read("roundTimeTextHeight", d.roundTimeTextHeight);
+    c.stickyDotThreshold = read("stickyDotThreshold", d.stickyDotThreshold);
+    c.restRadius = read("restRadius", d.restRadius);
+    c.restTime = read("restTime", d.restTime);
+    c.numMines = read("numMines", d.numMines);
+    c.newTurnTransitionTime = read("newTurnTransitionTime", d.newTurnTransitionTime);
+    c.newTurnBodyDamping = read("newTurnBodyDamping", d.newTurnBodyDamping);
+    c.minTimeBetweenScreams = read("minTimeBetweenScreams", d.minTimeBetweenScreams);
+    c.maxTimeBetweenScreams = read("maxTimeBetweenScreams", d.maxTimeBetweenScreams);
+}
+
+void ReadCamera(Findings& findings, const ptree& tree, MatchConfig::Camera& c) {
+    const MatchConfig::Camera d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, std::string("camera.") + key, def); };
+    c.minBoxSize = read("minBoxSize", d.minBoxSize);
+    c.refreshInterval = read("refreshInterval", d.refreshInterval);
+    c.historyDuration = read("historyDuration", d.historyDuration);
+    c.maxCustomOffset = read("maxCustomOffset", d.maxCustomOffset);
+    c.nearClippingPlane = read("nearClippingPlane", d.nearClippingPlane);
+    c.farClippingPlane = read("farClippingPlane", d.farClippingPlane);
+    c.fieldOfViewY = read("fieldOfViewY", d.fieldOfViewY);
+    c.speed = read("speed", d.speed);
+    c.offsetFactor = read("offsetFactor", d.offsetFactor);
+    c.zoomSpeed = read("zoomSpeed", d.zoomSpeed);
+    c.interpStepSize = ReadStepSize(findings, tree, "camera.interpStepSize", d.interpStepSize);
+    // Written as a whole number, kept as a float.
+    c.interpMaxSteps = static_cast<float>(read("interpMaxSteps", static_cast<int>(d.interpMaxSteps)));
+    c.explosionShakeAmplitude = read("explosionShakeAmplitude", d.explosionShakeAmplitude);
+    c.explosionShakeIterations = read("explosionShakeIterations", d.explosionShakeIterations);
+    c.explosionShakeTime = read("explosionShakeTime", d.explosionShakeTime);
+    c.explosionShakeDamping = read("explosionShakeDamping", d.explosionShakeDamping);
+}
+
+// The aim, the throw, the background and the look of the level.
+void ReadAimAndLook(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.aimRotationSpeed = read("aimRotationSpeed", d.aimRotationSpeed);
+    c.maxShootTime = read("maxShootTime", d.maxShootTime);
+    c.background.rotates = read("background.rotates", d.background.rotates);
+
+    c.area.rimWidth = read("area.rimWidth", d.area.rimWidth);
+    c.area.uvScale = read("area.uvScale", d.area.uvScale);
+    c.area.blendTexture1 = read("area.blendTexture1", d.area.blendTexture1);
+    c.area.blendTexture2 = read("area.blendTexture2", d.area.blendTexture2);
+    c.area.diffuseTexture1 = read("area.diffuseTexture1", d.area.diffuseTexture1);
+    c.area.diffuseTexture2 = read("area.diffuseTexture2", d.area.diffuseTexture2);
+    c.area.lavaTexture = read("area.lavaTexture", d.area.lavaTexture);
+    c.area.lavaBorderTexture = read("area.lavaBorderTexture", d.area.lavaBorderTexture);
+    c.area.lavaFlowTexture = read("area.lavaFlowTexture", d.area.lavaFlowTexture);
+    c.area.lavaTextureScale = read("area.lavaTextureScale", d.area.lavaTextureScale);
+    c.area.lavaFlowPhaseDuration = read("area.lavaFlowPhaseDuration", d.area.lavaFlowPhaseDuration);
+    c.area.lightRadiusMinFac = read("area.lightRadiusMinFac", d.area.lightRadiusMinFac);
+    c.area.lightRadiusMaxFac = read("area.lightRadiusMaxFac", d.area.lightRadiusMaxFac);
+}
+
+// The random generation of the caves and the lava.
+void ReadGeneration(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    c.randArea.seed = read("randArea.seed", d.randArea.seed);
+    c.randArea.radius = read("randArea.radius", d.randArea.radius);
+    c.randArea.numCircles = read("randArea.numCircles", d.randArea.numCircles);
+    c.randArea.minCircleRadius = read("randArea.minCircleRadius", d.randArea.minCircleRadius);
+    c.randArea.maxCircleRadius = read("randArea.maxCircleRadius", d.randArea.maxCircleRadius);
+
+    c.randLava.seed = read("randLava.seed", d.randLava.seed);
+    c.randLava.innerRimRadius = read("randLava.innerRimRadius", d.randLava.innerRimRadius);
+    c.randLava.outerRimRadius = read("randLava.outerRimRadius", d.randLava.outerRimRadius);
+    c.randLava.numFields = read("randLava.numFields", d.randLava.numFields);
+    c.randLava.fieldRadius = read("randLava.fieldRadius", d.randLava.fieldRadius);
+    c.randLava.numSubCirclesPerField = read("randLava.numSubCirclesPerField", d.randLava.numSubCirclesPerField);
+    c.randLava.subCircleRadius = read("randLava.subCircleRadius", d.randLava.subCircleRadius);
+}
+
+// The lava and the stone debris of a carve.
+void ReadDebris(Findings& findings, const ptree& tree, MatchConfig& c) {
+    const MatchConfig d;
+    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    static_cast<ParticleHandler::ParticleDesc&>(c.lavaDesc) = ReadParticleDesc(findings, tree, "lavaDesc");
+    c.lavaDesc.explosionDensityInv = read("lavaDesc.explosionDensityInv", d.lavaDesc.explosionDensityInv);
+    c.lavaEmissionDuration = read("lavaEmissionDuration", d.lavaEmissionDuration);
+    c.lavaEmissionVelocity = read("lavaEmissionVelocity", d.lavaEmissionVelocity);
+    c.lavaEmissionBaseInterval = read("lavaEmissionBaseInterval", d.lavaEmissionBaseInterval);
+    c.lavaEmissionUVSpeed = read("lavaEmissionUVSpeed", d.lavaEmissionUVSpeed);
+    static_cast<ParticleHandler::ParticleDesc&>(c.stoneParticleDesc) =
+        ReadParticleDesc(findings, tree, "stoneParticleDesc");
+    c.stoneParticleDesc.numParticlesPerSquare =
+        read("stoneParticleDesc.numParticlesPerSquare", d.stoneParticleDesc.numParticlesPerSquare);
+}
+
+// Each child "layer" of the section "parallaxLayers", in file order; the
+// list is rebuilt.
+void ReadLayers(Findings& findings, const ptree& tree, std::vector<ParallaxLayer>& layers) {
+    layers.clear();
+    const auto section = tree.find("parallaxLayers");
+    if (section == tree.not_found()) return;
+    for (const auto& child : section->second) {
+        if (child.first == "layer") layers.push_back(ReadLayer(findings, child.second, static_cast<int>(layers.size())));
+    }
+}
+
+// The repairs of values the match cannot run with, one group each. Each
+// bound's reason is at its constant above or at the repair.
+
+void RepairSlobsAndTurns(Findings& findings, MatchConfig& c) {
+    WithinMagnitude(findings, "teamNameTextHeight", c.teamNameTextHeight, kMaxTextHeight);
+    WithinMagnitude(findings, "accelerationForce", c.accelerationForce, kMaxWalkForce);
+    WithinMagnitude(findings, "airAccelerationForce", c.airAccelerationForce, kMaxAirForce);
+    // A negative damping divides by zero at the speed where it cancels the 1.
+    AtLeast(findings, "airAccelerationDamping", c.airAccelerationDamping, 0.0f);
+    WithinMagnitude(findings, "jumpVelocity", c.jumpVelocity, kMaxJumpVelocity);
+    WithinMagnitude(findings, "gravity", c.gravity, kMaxGravity);
+    AtMost(findings, "numPowerupsPerTeam", c.numPowerupsPerTeam, kMaxPowerUpsPerTeam);
+    AtMost(findings, "numWorldRotates", c.numWorldRotates, kMaxWorldRotates);
+    WithinMagnitude(findings, "roundTimeTextHeight", c.roundTimeTextHeight, kMaxTextHeight);
+    // Mines beyond the bound find no place on the level and only slow the
+    // start of every round.
+    Within(findings, "numMines", c.numMines, 0, kMaxMines);
+    // A turn transition of no length never ends.
+    Within(findings, "newTurnTransitionTime", c.newTurnTransitionTime, kOneStep, kLongestTime);
+    WithinMagnitude(findings, "newTurnBodyDamping", c.newTurnBodyDamping, MaxBodyDamping(c.newTurnTransitionTime));
+}
+
+void RepairCamera(Findings& findings, MatchConfig::Camera& c) {
+    // Sizes and intervals of 0 are divided by.
+    Within(findings, "camera.minBoxSize", c.minBoxSize, kSmallestPositive, kMaxCameraSize);
+    Within(findings, "camera.refreshInterval", c.refreshInterval, kSmallestPositiveTime, kLongestTime);
+    Within(findings, "camera.maxCustomOffset", c.maxCustomOffset, kSmallestPositive, kMaxCameraSize);
+    if (const float fov = MatchConfig::applied_field_of_view(c.fieldOfViewY); !(fov == c.fieldOfViewY))
+        Repair(findings, "camera.fieldOfViewY", c.fieldOfViewY, fov);
+    WithinMagnitude(findings, "camera.speed", c.speed, kMaxPanGain);
+    WithinMagnitude(findings, "camera.offsetFactor", c.offsetFactor, kMaxPanGain);
+    Within(findings, "camera.interpMaxSteps", c.interpMaxSteps, 1.0f, 100.0f);
+    WithinMagnitude(findings, "camera.explosionShakeAmplitude", c.explosionShakeAmplitude, kMaxShakeAmplitude);
+    WithinMagnitude(findings, "camera.explosionShakeDamping", c.explosionShakeDamping, MaxShakeDamping(c));
+}
+
+void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
+    if (c.aimRotationSpeed == 0.0f && !(c.roundTime > 0.0))
+        Repair(findings, "aimRotationSpeed", c.aimRotationSpeed, MatchConfig().aimRotationSpeed);
+    AtMost(findings, "aimRotationSpeed", c.aimRotationSpeed, kMaxAimRotationSpeed);
+    // A charge longer than the limit would hold a computer player's turn.
+    Within(findings, "maxShootTime", c.maxShootTime, kSmallestPositiveTime, kLongestTime);
+    RepairParticleDesc(findings, "lavaDesc", c.lavaDesc);
+    // A density of 0 is divided by.
+    AtLeast(findings, "lavaDesc.explosionDensityInv", c.lavaDesc.explosionDensityInv, kSmallestPositive);
+    // A negative lifetime keeps effect entities (and with them the
+    // end-of-turn wait) alive for ever.
+    Within(findings, "lavaEmissionDuration", c.lavaEmissionDuration, 0.0, kLongestTime);
+    WithinMagnitude(findings, "lavaEmissionVelocity", c.lavaEmissionVelocity, kMaxLavaEmissionVelocity);
+    AtLeast(findings, "lavaEmissionBaseInterval", c.lavaEmissionBaseInterval, 0.0);
+    RepairParticleDesc(findings, "stoneParticleDesc", c.stoneParticleDesc);
+}
+
+// Values the match plays with that are likely slips: what it does.
+void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
+    // A damping brought into range was told already.
+    const float damping = c.newTurnBodyDamping;
+    if (std::fabs(damping) < MaxBodyDamping(c.newTurnTransitionTime)) {
+        if (damping < 0.0f)
+            findings.note("newTurnBodyDamping",
+                          Shown(damping) + " is below 0, the turn transition turns every body around each frame");
+        else if (damping > 1.0f)
+            findings.note("newTurnBodyDamping", Shown(damping) + " is above 1, the turn transition speeds the bodies up");
+    }
+    if (std::fabs(c.camera.explosionShakeDamping) > 1.0f &&
+        std::fabs(c.camera.explosionShakeDamping) < MaxShakeDamping(c.camera))
+        findings.note("camera.explosionShakeDamping",
+                      Shown(c.camera.explosionShakeDamping) + " is beyond -1 .. 1, each shake swings the camera further");
+    if (c.aimRotationSpeed < 0.0f)
+        findings.note("aimRotationSpeed", Shown(c.aimRotationSpeed) + " is below 0, the aim turns against its key");
+    else if (c.aimRotationSpeed == 0.0f)
+        findings.note("aimRotationSpeed", "0 does not turn the aim, the computer players never throw");
+    if (!(c.camera.explosionShakeIterations >= 1.0f))
+        findings.note("camera.explosionShakeIterations",
+                      Shown(c.camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
+    if (!(c.randArea.numCircles > 0.0f))
+        findings.note("randArea.numCircles", Shown(c.randArea.numCircles) + " is not above 0, no caves are cut");
+    if (!(c.randArea.minCircleRadius > 0.0f))
+        findings.note("randArea.minCircleRadius", Shown(c.randArea.minCircleRadius) +
+                                                      " is not above 0, caves drawn at a radius of 0 or less are not cut");
+    if (!(c.randArea.maxCircleRadius > 0.0f))
+        findings.note("randArea.maxCircleRadius", Shown(c.randArea.maxCircleRadius) +
+                                                      " is not above 0, caves drawn at a radius of 0 or less are not cut");
+    if (!(c.roundTimeTextHeight > 0.0f))
+        findings.note("roundTimeTextHeight", Shown(c.roundTimeTextHeight) + " is not above 0, the round timer is not shown");
+    if (!(c.teamNameTextHeight > 0.0f))
+        findings.note("teamNameTextHeight", Shown(c.teamNameTextHeight) + " is not above 0, the team names are not shown");
+    if (c.minTimeBetweenScreams < 0.0)
+        findings.note("minTimeBetweenScreams",
+                      Shown(c.minTimeBetweenScreams) + " is below 0, a slob may scream again at its next hit");
+    if (c.maxTimeBetweenScreams < c.minTimeBetweenScreams)
+        findings.note("maxTimeBetweenScreams", Shown(c.maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
+                                                   Shown(c.minTimeBetweenScreams) +
+                                                   ", the pause between screams is drawn between the two");
+}
+
 }  // namespace
 
 ParticleHandler::ParticleDesc DefaultParticleDesc() {
@@ -246,169 +516,25 @@ float MatchConfig::applied_field_of_view(float degrees) {
 }
 
 std::vector<std::string> MatchConfig::read_quietly(const ptree& tree) {
-    const MatchConfig d;  // the defaults
     Findings findings(FILE_NAME);
-    const auto read = [&](const char* key, auto def) { return Read(findings, tree, key, def); };
+    ReadSlobsAndTurns(findings, tree, *this);
+    ReadCamera(findings, tree, camera);
+    ReadAimAndLook(findings, tree, *this);
+    ReadGeneration(findings, tree, *this);
+    ReadDebris(findings, tree, *this);
+    ReadLayers(findings, tree, parallaxLayers);
 
-    roundTimerFont = read("roundTimerFont", d.roundTimerFont);
-    teamNameTextHeight = read("teamNameTextHeight", d.teamNameTextHeight);
-    accelerationForce = read("accelerationForce", d.accelerationForce);
-    airAccelerationForce = read("airAccelerationForce", d.airAccelerationForce);
-    airAccelerationDamping = read("airAccelerationDamping", d.airAccelerationDamping);
-    jumpVelocity = read("jumpVelocity", d.jumpVelocity);
-    jumpNormalThreshold = read("jumpNormalThreshold", d.jumpNormalThreshold);
-    gravity = read("gravity", d.gravity);
-    touchDelay = read("touchDelay", d.touchDelay);
-    stickyDelay = read("stickyDelay", d.stickyDelay);
-    stickyScale = read("stickyScale", d.stickyScale);
-    numPowerupsPerTeam = read("numPowerupsPerTeam", d.numPowerupsPerTeam);
-    numWorldRotates = read("numWorldRotates", d.numWorldRotates);
-    roundTime = read("roundTime", d.roundTime);
-    roundTimeTextHeight = read("roundTimeTextHeight", d.roundTimeTextHeight);
-    stickyDotThreshold = read("stickyDotThreshold", d.stickyDotThreshold);
-    restRadius = read("restRadius", d.restRadius);
-    restTime = read("restTime", d.restTime);
-    numMines = read("numMines", d.numMines);
-    newTurnTransitionTime = read("newTurnTransitionTime", d.newTurnTransitionTime);
-    newTurnBodyDamping = read("newTurnBodyDamping", d.newTurnBodyDamping);
-    minTimeBetweenScreams = read("minTimeBetweenScreams", d.minTimeBetweenScreams);
-    maxTimeBetweenScreams = read("maxTimeBetweenScreams", d.maxTimeBetweenScreams);
+    RepairSlobsAndTurns(findings, *this);
+    RepairCamera(findings, camera);
+    RepairAimAndDebris(findings, *this);
 
-    camera.minBoxSize = read("camera.minBoxSize", d.camera.minBoxSize);
-    camera.refreshInterval = read("camera.refreshInterval", d.camera.refreshInterval);
-    camera.historyDuration = read("camera.historyDuration", d.camera.historyDuration);
-    camera.maxCustomOffset = read("camera.maxCustomOffset", d.camera.maxCustomOffset);
-    camera.nearClippingPlane = read("camera.nearClippingPlane", d.camera.nearClippingPlane);
-    camera.farClippingPlane = read("camera.farClippingPlane", d.camera.farClippingPlane);
-    camera.fieldOfViewY = read("camera.fieldOfViewY", d.camera.fieldOfViewY);
-    camera.speed = read("camera.speed", d.camera.speed);
-    camera.offsetFactor = read("camera.offsetFactor", d.camera.offsetFactor);
-    camera.zoomSpeed = read("camera.zoomSpeed", d.camera.zoomSpeed);
-    camera.interpStepSize = ReadStepSize(findings, tree, "camera.interpStepSize", d.camera.interpStepSize);
-    // Written as a whole number, kept as a float.
-    camera.interpMaxSteps = static_cast<float>(read("camera.interpMaxSteps", static_cast<int>(d.camera.interpMaxSteps)));
-    camera.explosionShakeAmplitude = read("camera.explosionShakeAmplitude", d.camera.explosionShakeAmplitude);
-    camera.explosionShakeIterations = read("camera.explosionShakeIterations", d.camera.explosionShakeIterations);
-    camera.explosionShakeTime = read("camera.explosionShakeTime", d.camera.explosionShakeTime);
-    camera.explosionShakeDamping = read("camera.explosionShakeDamping", d.camera.explosionShakeDamping);
-
-    aimRotationSpeed = read("aimRotationSpeed", d.aimRotationSpeed);
-    maxShootTime = read("maxShootTime", d.maxShootTime);
-    background.rotates = read("background.rotates", d.background.rotates);
-
-    area.rimWidth = read("area.rimWidth", d.area.rimWidth);
-    area.uvScale = read("area.uvScale", d.area.uvScale);
-    area.blendTexture1 = read("area.blendTexture1", d.area.blendTexture1);
-    area.blendTexture2 = read("area.blendTexture2", d.area.blendTexture2);
-    area.diffuseTexture1 = read("area.diffuseTexture1", d.area.diffuseTexture1);
-    area.diffuseTexture2 = read("area.diffuseTexture2", d.area.diffuseTexture2);
-    area.lavaTexture = read("area.lavaTexture", d.area.lavaTexture);
-    area.lavaBorderTexture = read("area.lavaBorderTexture", d.area.lavaBorderTexture);
-    area.lavaFlowTexture = read("area.lavaFlowTexture", d.area.lavaFlowTexture);
-    area.lavaTextureScale = read("area.lavaTextureScale", d.area.lavaTextureScale);
-    area.lavaFlowPhaseDuration = read("area.lavaFlowPhaseDuration", d.area.lavaFlowPhaseDuration);
-    area.lightRadiusMinFac = read("area.lightRadiusMinFac", d.area.lightRadiusMinFac);
-    area.lightRadiusMaxFac = read("area.lightRadiusMaxFac", d.area.lightRadiusMaxFac);
-
-    randArea.seed = read("randArea.seed", d.randArea.seed);
-    randArea.radius = read("randArea.radius", d.randArea.radius);
-    randArea.numCircles = read("randArea.numCircles", d.randArea.numCircles);
-    randArea.minCircleRadius = read("randArea.minCircleRadius", d.randArea.minCircleRadius);
-    randArea.maxCircleRadius = read("randArea.maxCircleRadius", d.randArea.maxCircleRadius);
-
-    randLava.seed = read("randLava.seed", d.randLava.seed);
-    randLava.innerRimRadius = read("randLava.innerRimRadius", d.randLava.innerRimRadius);
-    randLava.outerRimRadius = read("randLava.outerRimRadius", d.randLava.outerRimRadius);
-    randLava.numFields = read("randLava.numFields", d.randLava.numFields);
-    randLava.fieldRadius = read("randLava.fieldRadius", d.randLava.fieldRadius);
-    randLava.numSubCirclesPerField = read("randLava.numSubCirclesPerField", d.randLava.numSubCirclesPerField);
-    randLava.subCircleRadius = read("randLava.subCircleRadius", d.randLava.subCircleRadius);
-
-    static_cast<ParticleHandler::ParticleDesc&>(lavaDesc) = ReadParticleDesc(findings, tree, "lavaDesc");
-    lavaDesc.explosionDensityInv = read("lavaDesc.explosionDensityInv", d.lavaDesc.explosionDensityInv);
-    lavaEmissionDuration = read("lavaEmissionDuration", d.lavaEmissionDuration);
-    lavaEmissionVelocity = read("lavaEmissionVelocity", d.lavaEmissionVelocity);
-    lavaEmissionBaseInterval = read("lavaEmissionBaseInterval", d.lavaEmissionBaseInterval);
-    lavaEmissionUVSpeed = read("lavaEmissionUVSpeed", d.lavaEmissionUVSpeed);
-    static_cast<ParticleHandler::ParticleDesc&>(stoneParticleDesc) = ReadParticleDesc(findings, tree, "stoneParticleDesc");
-    stoneParticleDesc.numParticlesPerSquare =
-        read("stoneParticleDesc.numParticlesPerSquare", d.stoneParticleDesc.numParticlesPerSquare);
-
-    parallaxLayers.clear();
-    const auto section = tree.find("parallaxLayers");
-    if (section != tree.not_found()) {
-        for (const auto& child : section->second) {
-            if (child.first == "layer")
-                parallaxLayers.push_back(ReadLayer(findings, child.second, static_cast<int>(parallaxLayers.size())));
-        }
-    }
-
-    // Values the match cannot run with. A turn transition of no length never
-    // ends; a negative lifetime keeps effect entities (and with them the
-    // end-of-turn wait) alive for ever; sizes, intervals and densities of 0
-    // are divided by; mines beyond the bound find no place on the level and
-    // only slow the start of every round. The upper bounds keep the physics
-    // and the camera finite and every wait finite (each bound's reason is
-    // at its constant above).
-    WithinMagnitude(findings, "teamNameTextHeight", teamNameTextHeight, kMaxTextHeight);
-    WithinMagnitude(findings, "accelerationForce", accelerationForce, kMaxMovement);
-    WithinMagnitude(findings, "airAccelerationForce", airAccelerationForce, kMaxMovement);
-    // A negative damping divides by zero at the speed where it cancels the 1.
-    AtLeast(findings, "airAccelerationDamping", airAccelerationDamping, 0.0f);
-    WithinMagnitude(findings, "jumpVelocity", jumpVelocity, kMaxMovement);
-    WithinMagnitude(findings, "gravity", gravity, kMaxMovement);
-    AtMost(findings, "numPowerupsPerTeam", numPowerupsPerTeam, kMaxPowerUpsPerTeam);
-    AtMost(findings, "numWorldRotates", numWorldRotates, kMaxWorldRotates);
-    WithinMagnitude(findings, "roundTimeTextHeight", roundTimeTextHeight, kMaxTextHeight);
-    Within(findings, "numMines", numMines, 0, kMaxMines);
-    Within(findings, "newTurnTransitionTime", newTurnTransitionTime, kOneStep, kLongestTime);
-    // The transition multiplies every body's speed by the damping each frame:
-    // above 1 the speeds grow (NaN within a second from 3), below 0 they flip.
-    Within(findings, "newTurnBodyDamping", newTurnBodyDamping, 0.0f, 1.0f);
-    Within(findings, "camera.minBoxSize", camera.minBoxSize, kSmallestPositive, kMaxCameraSize);
-    Within(findings, "camera.refreshInterval", camera.refreshInterval, kSmallestPositiveTime, kLongestTime);
-    Within(findings, "camera.maxCustomOffset", camera.maxCustomOffset, kSmallestPositive, kMaxCameraSize);
-    if (const float fov = applied_field_of_view(camera.fieldOfViewY); !(fov == camera.fieldOfViewY))
-        Repair(findings, "camera.fieldOfViewY", camera.fieldOfViewY, fov);
-    WithinMagnitude(findings, "camera.speed", camera.speed, kMaxPanGain);
-    WithinMagnitude(findings, "camera.offsetFactor", camera.offsetFactor, kMaxPanGain);
-    Within(findings, "camera.interpMaxSteps", camera.interpMaxSteps, 1.0f, 100.0f);
-    WithinMagnitude(findings, "camera.explosionShakeAmplitude", camera.explosionShakeAmplitude, kMaxShakeAmplitude);
-    WithinMagnitude(findings, "camera.explosionShakeDamping", camera.explosionShakeDamping, kMaxShakeDamping);
-    Within(findings, "aimRotationSpeed", aimRotationSpeed, kMinAimRotationSpeed, kMaxAimRotationSpeed);
-    // A charge longer than the limit would hold a computer player's turn.
-    Within(findings, "maxShootTime", maxShootTime, kSmallestPositiveTime, kLongestTime);
-    RepairParticleDesc(findings, "lavaDesc", lavaDesc);
-    AtLeast(findings, "lavaDesc.explosionDensityInv", lavaDesc.explosionDensityInv, kSmallestPositive);
-    Within(findings, "lavaEmissionDuration", lavaEmissionDuration, 0.0, kLongestTime);
-    WithinMagnitude(findings, "lavaEmissionVelocity", lavaEmissionVelocity, kMaxLavaEmissionVelocity);
-    AtLeast(findings, "lavaEmissionBaseInterval", lavaEmissionBaseInterval, 0.0);
-    RepairParticleDesc(findings, "stoneParticleDesc", stoneParticleDesc);
-
-    // Values the match plays with that are likely slips: what it does.
-    if (!(camera.explosionShakeIterations >= 1.0f))
-        findings.note("camera.explosionShakeIterations",
-                     Shown(camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");
-    if (!(randArea.numCircles > 0.0f))
-        findings.note("randArea.numCircles", Shown(randArea.numCircles) + " is not above 0, no caves are cut");
-    if (!(randArea.minCircleRadius > 0.0f))
-        findings.note("randArea.minCircleRadius",
-                     Shown(randArea.minCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
-    if (!(randArea.maxCircleRadius > 0.0f))
-        findings.note("randArea.maxCircleRadius",
-                     Shown(randArea.maxCircleRadius) + " is not above 0, caves drawn at a radius of 0 or less are not cut");
-    if (!(roundTimeTextHeight > 0.0f))
-        findings.note("roundTimeTextHeight", Shown(roundTimeTextHeight) + " is not above 0, the round timer is not shown");
-    if (!(teamNameTextHeight > 0.0f))
-        findings.note("teamNameTextHeight", Shown(teamNameTextHeight) + " is not above 0, the team names are not shown");
-    if (minTimeBetweenScreams < 0.0)
-        findings.note("minTimeBetweenScreams",
-                     Shown(minTimeBetweenScreams) + " is below 0, a slob may scream again at its next hit");
-    if (maxTimeBetweenScreams < minTimeBetweenScreams)
-        findings.note("maxTimeBetweenScreams", Shown(maxTimeBetweenScreams) + " is below minTimeBetweenScreams " +
-                                                  Shown(minTimeBetweenScreams) +
-                                                  ", the pause between screams is drawn between the two");
+    NoteLikelySlips(findings, *this);
     return findings.take().warnings;
+}
+
+ParticleHandler::ParticleDesc MatchConfig::read_particle_desc(const ptree& tree, const std::string& prefix) {
+    Findings ignored(FILE_NAME);
+    return ReadParticleDesc(ignored, tree, prefix);
 }
 
 void MatchConfig::load(const std::string& path, ptree& tree, const Check& check) {

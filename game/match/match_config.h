@@ -74,6 +74,12 @@ public:
     // The match prints these lines and the data checker reports them.
     std::vector<std::string> read_quietly(const ptree& tree);
 
+    // The fourteen particle keys under prefix ("lavaDesc" gives
+    // "lavaDesc.friction", ...), each its value or its default when it is
+    // missing or its text does not convert; nothing is reported or brought
+    // into range ("massInv" is read in single precision and widened).
+    static ParticleHandler::ParticleDesc read_particle_desc(const ptree& tree, const std::string& prefix);
+
     // The field of view the scene camera is given for "camera.fieldOfViewY":
     // forced into 1 .. 179 degrees (a NaN gives 1).
     static float applied_field_of_view(float degrees);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -82,6 +83,13 @@ struct TextKey {
 
 // f32 values are compared as the float they are stored in.
 double F(double v) { return static_cast<float>(v); }
+
+// A number as the warnings show it.
+std::string ShownOf(double v) {
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
 
 std::vector<NumberKey> NumberKeys() {
     std::vector<NumberKey> keys = {
@@ -388,6 +396,12 @@ TEST(MatchConfigKeys, EveryKeyThatDoesNotReadIsReportedWithItsDefault) {
     EXPECT_EQ(layer_keys, 2 * 17);
 }
 
+// The largest shake damping for the default shake (5 swings of 2 units: its
+// swing multiplied 3 times stays within 1000 units) and the largest body
+// damping for the default transition of a second (60 frames, 5 times in all).
+const double ShakeLimit = F(std::pow(500.0, 1.0 / 3.0));
+const double DampingLimit = F(std::pow(5.0, 1.0 / 60.0));
+
 // Values the match cannot run with are brought into range when read, each
 // with one warning that names the key, the value read and the value used.
 TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepairedWithOneWarningEach) {
@@ -411,8 +425,9 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
         {"camera.speed", "3e38", 100},
         {"camera.offsetFactor", "-1e6", -100},
         {"camera.explosionShakeAmplitude", "3e38", 1000},
-        {"camera.explosionShakeDamping", "1.5", 1},
-        {"camera.explosionShakeDamping", "-3", -1},
+        // With the default 5 swings of 2 units no swing passes 1000.
+        {"camera.explosionShakeDamping", "100", ShakeLimit},
+        {"camera.explosionShakeDamping", "-100", -ShakeLimit},
         {"maxShootTime", "0", 0.01},
         {"maxShootTime", "1e39", 60},
         {"camera.interpStepSize", "0.5", 1},
@@ -422,29 +437,28 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
         {"camera.interpMaxSteps", "100000", 100},
         {"teamNameTextHeight", "2147483647", 300},
         {"roundTimeTextHeight", "3e38", 300},
-        {"accelerationForce", "1e6", 1000},
-        {"airAccelerationForce", "-3e38", -1000},
+        {"accelerationForce", "1e6", 1e4},
+        {"airAccelerationForce", "-3e38", -5e4},
         {"airAccelerationDamping", "-1", 0},
-        {"jumpVelocity", "3e4", 1000},
-        {"gravity", "1e6", 1000},
-        {"gravity", "-3e38", -1000},
-        {"newTurnBodyDamping", "3", 1},
-        {"newTurnBodyDamping", "-1", 0},
+        {"jumpVelocity", "3e4", 5000},
+        {"gravity", "1e6", 2000},
+        {"gravity", "-3e38", -2000},
+        // Over the default second of transition the speeds may grow 5 times.
+        {"newTurnBodyDamping", "3", DampingLimit},
+        {"newTurnBodyDamping", "-3", -DampingLimit},
         {"aimRotationSpeed", "3e38", 3600},
-        {"aimRotationSpeed", "0", 1},
-        {"aimRotationSpeed", "-90", 1},
         {"numPowerupsPerTeam", "2147483647", 100},
         {"numWorldRotates", "2147483647", 1000},
         {"lavaDesc.particleRadius", "0", F(0.01)},
         {"lavaDesc.particleRadius", "3e38", 10},
         {"stoneParticleDesc.particleRadius", "-1", F(0.01)},
         {"stoneParticleDesc.attractionRadius", "3e38", 10},
-        {"lavaDesc.repulsionForce", "3e38", 1e5},
-        {"lavaDesc.repulsionMagnifier", "3e38", 1e5},
-        {"stoneParticleDesc.attractionForce", "-3e38", -1e5},
-        {"lavaDesc.softbodyRepulsionForce", "3e38", 1000},
+        {"lavaDesc.repulsionForce", "3e38", 1e9},
+        {"lavaDesc.repulsionMagnifier", "3e38", 1e9},
+        {"stoneParticleDesc.attractionForce", "-3e38", -1e9},
+        {"lavaDesc.softbodyRepulsionForce", "3e38", 1e6},
         {"lavaDesc.damagePerSecond", "3e38", 1e6},
-        {"stoneParticleDesc.massInv", "3e38", 1000},
+        {"stoneParticleDesc.massInv", "3e38", 1e6},
         {"lavaDesc.explosionDensityInv", "0", F(0.01)},
         {"lavaDesc.minLiveTime", "-1", 0},
         {"lavaDesc.maxLiveTime", "-1", 0},
@@ -490,12 +504,12 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
     MatchConfig edge;
     EXPECT_EQ(Read(edge, "newTurnTransitionTime 60\ncamera { interpStepSize 1\ninterpMaxSteps 100\nfieldOfViewY 179\n"
                          "explosionShakeDamping -1 }\nlavaDesc { minLiveTime 0\nmaxLiveTime 60 }\n"
-                         "lavaEmissionDuration 0\nnumMines 64\ngravity -1000\njumpVelocity 1000\n"
+                         "lavaEmissionDuration 0\nnumMines 64\ngravity -2000\njumpVelocity 5000\n"
                          "newTurnBodyDamping 0\naimRotationSpeed 3600\nnumPowerupsPerTeam 100\n"
                          "numWorldRotates -1\nmaxShootTime 60\n"),
               "");
     EXPECT_EQ(edge.numMines, 64);
-    EXPECT_EQ(Read(edge, "numMines 0\nnumPowerupsPerTeam -5\naimRotationSpeed 1\nnewTurnBodyDamping 1\n"), "");
+    EXPECT_EQ(Read(edge, "numMines 0\nnumPowerupsPerTeam -5\naimRotationSpeed 0.5\nnewTurnBodyDamping 1\n"), "");
     EXPECT_EQ(edge.numPowerupsPerTeam, -5);
 }
 
@@ -519,6 +533,14 @@ TEST(MatchConfigKeys, LikelySlipsAreToldWithWhatTheMatchDoes) {
         {"roundTimeTextHeight 0", "roundTimeTextHeight: 0 is not above 0, the round timer is not shown"},
         {"teamNameTextHeight -30", "teamNameTextHeight: -30 is not above 0, the team names are not shown"},
         {"minTimeBetweenScreams -1", "minTimeBetweenScreams: -1 is below 0, a slob may scream again at its next hit"},
+        {"newTurnBodyDamping 1.02", "newTurnBodyDamping: 1.02 is above 1, the turn transition speeds the bodies up"},
+        {"newTurnBodyDamping -1",
+         "newTurnBodyDamping: -1 is below 0, the turn transition turns every body around each frame"},
+        {"camera { explosionShakeDamping -3 }",
+         "camera.explosionShakeDamping: -3 is beyond -1 .. 1, each shake swings the camera further"},
+        {"aimRotationSpeed -90", "aimRotationSpeed: -90 is below 0, the aim turns against its key"},
+        // A round limit ends the turn.
+        {"aimRotationSpeed 0", "aimRotationSpeed: 0 does not turn the aim, the computer players never throw"},
         {"maxTimeBetweenScreams 0.5",
          "maxTimeBetweenScreams: 0.5 is below minTimeBetweenScreams 0.75, the pause between screams is drawn "
          "between the two"},
@@ -527,6 +549,82 @@ TEST(MatchConfigKeys, LikelySlipsAreToldWithWhatTheMatchDoes) {
         MatchConfig config;
         EXPECT_EQ(Read(config, c.info), "WARNING: game_config.info: " + c.line + "\n") << c.info;
     }
+}
+
+// Bounds that depend on other keys: the aim may stand still only when a
+// round limit ends the turn, the transition's damping compounds over its
+// frames, and the shake's damping over its swings.
+TEST(MatchConfigKeys, BoundsThatDependOnOtherKeysFollowThem) {
+    struct Case {
+        std::string info;
+        std::vector<std::string> lines;
+    };
+    const std::string out = " is out of range, ";
+    const std::vector<Case> cases = {
+        {"roundTime -1\naimRotationSpeed 0", {"aimRotationSpeed: 0" + out + "90 used"}},
+        {"roundTime 0\naimRotationSpeed 0.5", {}},
+        // 120 frames: 1.02 compounds past 5 times.
+        {"newTurnTransitionTime 2\nnewTurnBodyDamping 1.02",
+         {"newTurnBodyDamping: 1.02" + out + ShownOf(F(std::pow(5.0, 1.0 / 120.0))) + " used"}},
+        // One frame: at most 2, where the fast settle stops calming.
+        {"newTurnTransitionTime 0\nnewTurnBodyDamping 3",
+         {"newTurnTransitionTime: 0" + out + ShownOf(1.0 / 60.0) + " used", "newTurnBodyDamping: 3" + out + "2 used"}},
+        // The largest swings: no growth at all.
+        {"camera { explosionShakeIterations 5000\nexplosionShakeAmplitude 1000\nexplosionShakeDamping 1.1 }",
+         {"camera.explosionShakeDamping: 1.1" + out + "1 used"}},
+        // Two swings are never multiplied.
+        {"camera { explosionShakeIterations 2\nexplosionShakeDamping 1e20 }",
+         {"camera.explosionShakeDamping: 1e+20 is beyond -1 .. 1, each shake swings the camera further"}},
+    };
+    for (const Case& c : cases) {
+        MatchConfig config;
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back("game_config.info: " + line);
+        EXPECT_EQ(config.read_quietly(Info(c.info)), expected) << c.info;
+    }
+}
+
+std::vector<double> DescFields(const vo::ParticleHandler::ParticleDesc& d) {
+    return {d.friction,           d.hardness,          static_cast<double>(d.particlesInteract),
+            d.particleRadius,     d.repulsionForce,    d.repulsionMagnifier,
+            d.attractionRadius,   d.attractionForce,   d.velocityInteraction,
+            d.softbodyRepulsionForce, d.damagePerSecond, d.minLiveTime,
+            d.maxLiveTime,        d.massInv};
+}
+
+// The particle keys under one prefix, as written: a missing key or a word
+// gives the default without a line, and nothing is brought into range.
+TEST(MatchConfigKeys, AParticleDescriptionIsReadUnderItsPrefixAsWritten) {
+    const ptree tree = Info(
+        "lavaDesc { friction 3\nparticleRadius 0\nmassInv 0.1\nrepulsionForce many\nparticlesInteract 0\n"
+        "maxLiveTime -2 }\nstoneParticleDesc { friction 4 }\n");
+    mg_test::StdoutCapture out;
+    const vo::ParticleHandler::ParticleDesc lava = MatchConfig::read_particle_desc(tree, "lavaDesc");
+    const vo::ParticleHandler::ParticleDesc stone = MatchConfig::read_particle_desc(tree, "stoneParticleDesc");
+    const vo::ParticleHandler::ParticleDesc none = MatchConfig::read_particle_desc(tree, "nothing");
+    EXPECT_EQ(out.str(), "");
+
+    std::vector<double> expected = DescFields(vo::DefaultParticleDesc());
+    EXPECT_EQ(DescFields(none), expected);
+    expected[0] = 4;
+    EXPECT_EQ(DescFields(stone), expected);
+    expected[0] = 3;
+    expected[2] = 0;   // particlesInteract
+    expected[3] = 0;   // particleRadius, kept as written
+    expected[12] = -2; // maxLiveTime
+    expected[13] = static_cast<double>(0.1f);
+    EXPECT_EQ(DescFields(lava), expected);
+
+    // The record reads the same keys: on the shipped file both agree.
+    const ptree shipped = Info([] {
+        std::ifstream in(std::string(QV_GAME_DATA_DIR) + "/config/" + MatchConfig::FILE_NAME);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }());
+    MatchConfig config;
+    EXPECT_TRUE(config.read_quietly(shipped).empty());
+    EXPECT_EQ(DescFields(config.lavaDesc), DescFields(MatchConfig::read_particle_desc(shipped, "lavaDesc")));
+    EXPECT_EQ(DescFields(config.stoneParticleDesc),
+              DescFields(MatchConfig::read_particle_desc(shipped, "stoneParticleDesc")));
 }
 
 TEST(MatchConfigLayers, OnlyChildrenNamedLayerCountInFileOrderAndAReadDoesNotAddToTheLast) {
