@@ -65,6 +65,14 @@ constexpr double kSoftBodyStabilityStep = 1.0 / 60.0;
 // Held for contacts up to 100 units per second and the pushes of the
 // game's blasts. Takes well under a millisecond for the shipped bodies and up
 // to a tenth of a second for a ring of 4096 points refused.
+//
+// Its margin: the check errs on the side of refusing. It refuses some bodies
+// that land and take blasts without fault (a grenade with a
+// springShortConstant of 900 to 1200 against its limit of 860, a slob with a
+// springDamping of 40 against its limit of 37), and it has passed no body
+// that blew up. The boundary it guards is not monotonic in every value, so a
+// single limit cannot follow it exactly: a slob of radius 0.15 blew up where
+// radii of 0.1 and 0.2 did not.
 SoftBodyCircleFault FindSoftBodyStabilityFault(const SoftBodyDesc& desc);
 
 }  // namespace vo

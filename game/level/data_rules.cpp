@@ -30,7 +30,7 @@ using boost::property_tree::ptree;
 namespace {
 
 // A top-level child by its exact name, or an empty tree.
-ptree const& ChildOrEmpty(ptree const& tree, std::string const& name) {
+ptree const& ChildNamedOrEmpty(ptree const& tree, std::string const& name) {
     static const ptree empty;
     ptree const* child = ChildNamed(tree, name);
     return child ? *child : empty;
@@ -264,7 +264,7 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
     std::set<std::string> done, bodies;
     std::map<std::string, std::string> cluster_type;
     std::map<std::string, int> released;
-    ptree const& types = ChildOrEmpty(weapons, "explosionTypes");
+    ptree const& types = ChildNamedOrEmpty(weapons, "explosionTypes");
     for (std::size_t i = 0; i < queue.size(); ++i) {
         std::string const name = queue[i];
         if (!done.insert(name).second) continue;
@@ -360,7 +360,7 @@ DataFindings ItemsFindings(ptree const& items, ptree const& weapons, DataFiles c
     ReadItemDraws(top, true);
     ReadItemDraws(top, false);
     // The item bodies take their texture from the item's image.
-    CheckBody(out, ChildOrEmpty(items, "itemBody"), "itemBody.", false, files);
+    CheckBody(out, ChildNamedOrEmpty(items, "itemBody"), "itemBody.", false, files);
     ptree const* list = ChildNamed(items, "items");
     if (!list) {
         out.refuse("items", "missing, but frequency is above 0");
@@ -417,7 +417,7 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
             ++index;
         }
     }
-    CheckBody(out, ChildOrEmpty(config, "slob"), "slob.", slob_texture_drawn, files);
+    CheckBody(out, ChildNamedOrEmpty(config, "slob"), "slob.", slob_texture_drawn, files);
     LevelGenerationParams counts;
     counts.caves.num_circles = config.get("randArea.numCircles", counts.caves.num_circles);
     counts.lava.num_fields = config.get("randLava.numFields", counts.lava.num_fields);

@@ -8,9 +8,15 @@
 
 namespace vo {
 
-// Most item draws a turn makes: each drawn item is placed and announced on
-// its own, so more would hold up every turn.
-constexpr int kMaxItemDraws = 20;
+// Most item draws a turn makes. Each item drawn is placed on the level clear
+// of every other body, and the level has room for only so many: with
+// "frequency" 1, on the first turn of a match of two slobs and two mines,
+// the placement found no free spot from the 54th to the 74th draw on (level
+// seeds 0 to 47), and each item after that lies on top of another body. The
+// time a turn takes is no bound below that: 150 draws of items take under
+// 10 ms, a draw that gives nothing a few microseconds; 1000 items take 75 ms
+// and every later step about 95 ms.
+constexpr int kMaxItemDraws = 50;
 
 // The number of draws of a turn: "maxInitialThrows" at the first turn of a
 // match, "maxThrowsPerRound" at every later one (default 1, at most

@@ -33,7 +33,7 @@ namespace {
 ptree CopyOfConfig(const char* file) { return GetConfig(file); }
 
 // The child at path, or an empty tree.
-const ptree& ChildOrEmpty(const ptree& tree, const std::string& path) {
+const ptree& ChildAtPathOrEmpty(const ptree& tree, const std::string& path) {
     static const ptree empty;
     const boost::optional<const ptree&> child = tree.get_child_optional(path);
     return child ? *child : empty;
@@ -51,7 +51,7 @@ int ShakeCount(float iterations) {
 
 }  // namespace
 
-LevelScene::LevelScene() : weapons(CopyOfConfig("weapons.info")), items(CopyOfConfig("items.info")) {
+LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOfConfig("items.info")) {
     const DataFiles files = InstalledDataFiles();
     // "mine" and "grenade" are asked for by the match that needs them.
     DataFindings findings = WeaponsFindings(weapons, false, false, files);
@@ -147,7 +147,7 @@ Entity* LevelScene::throw_grenade(const std::string& weapon_name, const vector3&
     const float speed = w.speed(power);
     const vector3 velocity(dir.x * speed, dir.y * speed, dir.z * speed);
 
-    const ptree& cluster = ChildOrEmpty(weapon, "cluster");
+    const ptree& cluster = ChildAtPathOrEmpty(weapon, "cluster");
     if (w.clusters_only) {
         ClusterDesc desc;
         desc.description = cluster;
@@ -170,7 +170,8 @@ Entity* LevelScene::throw_grenade(const std::string& weapon_name, const vector3&
     std::unique_ptr<GrenadeEntity> grenade(new GrenadeEntity(timer, w.ground_triggered, w.slob_triggered));
     grenade->set_soft_body(body);
     grenade->set_texture(GetTexture(desc.texture));
-    grenade->explodable_behavior()->set_explosion_desc(ChildOrEmpty(weapons, "explosionTypes." + w.explosion_type));
+    grenade->explodable_behavior()->set_explosion_desc(
+        ChildAtPathOrEmpty(weapons, "explosionTypes." + w.explosion_type));
     grenade->explodable_behavior()->set_cluster_desc(cluster);
 
     SetPosition(grenade.get(), position);

@@ -162,12 +162,18 @@ protected:
     // by check_match_weapons.
     std::vector<std::string> load_warnings_;
 
-public:
+private:
     // Copies of "weapons.info" and "items.info", taken at construction:
-    // later changes of the files are not seen. The game only reads them;
-    // the data tests put changed copies in their place.
-    ptree weapons;
-    ptree items;
+    // later changes of the files are not seen.
+    ptree weapons_;
+    ptree items_;
+    // The tests change the copies in place (level_scene_internals.h).
+    friend class LevelSceneInternals;
+
+public:
+    // The copies, read only.
+    ptree const& weapons = weapons_;
+    ptree const& items = items_;
 };
 
 }  // namespace vo

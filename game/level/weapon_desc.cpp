@@ -43,8 +43,8 @@ ClusterRelease ReadClusterRelease(DescReader const& cluster) {
     ClusterRelease d;
     d.type = cluster.value<std::string>("type", std::string());
     d.num = cluster.at_most("num", cluster.value<int>("num", 0), kMaxClusters);
-    d.directional_relative =
-        cluster.within("directionalRelative", cluster.value<float>("directionalRelative", 0.0f), -1.0f, 1.0f);
+    d.directional_relative = cluster.within("directionalRelative", cluster.value<float>("directionalRelative", 0.0f),
+                                            -kMaxDirectionalRelative, kMaxDirectionalRelative);
     auto speed = [&cluster](const char* key) {
         return cluster.within(key, cluster.value<float>(key, 0.0f), -kMaxThrowSpeed, kMaxThrowSpeed);
     };

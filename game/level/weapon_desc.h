@@ -13,9 +13,10 @@
 namespace vo {
 
 // The fastest launch the game makes: a weapon's speed at full charge, its
-// fixed speed and a released cluster's speeds are used up to this (ten
-// level diameters a second). Bodies much faster than this cross the level
-// in one step, and their contacts overflow the physics.
+// fixed speed and a released cluster's speeds are used up to this (five
+// level diameters a second: the level's disc has a radius of 100). Bodies
+// much faster than this cross the level in one step, and their contacts
+// overflow the physics.
 constexpr float kMaxThrowSpeed = 1000.0f;
 // The strongest push of an explosion: seventy times the shipped strongest.
 // Pushes a few orders above it fling bodies through each other at speeds the
@@ -23,6 +24,15 @@ constexpr float kMaxThrowSpeed = 1000.0f;
 constexpr float kMaxBlastForce = 100000.0f;
 // Largest number of clusters one grenade releases.
 constexpr int kMaxClusters = 64;
+// Largest share of the releasing velocity a cluster keeps, either way. A
+// release at the fastest throw (kMaxThrowSpeed) then sends its clusters off
+// at 1e19 units a second, whose square still fits a float; from a share of
+// about 1.8e16 on that square overflows, and the clusters' speed and power
+// are not finite. Below it a share plays, however fast its clusters leave
+// the level. A release faster than the fastest throw, as that of a cluster
+// that kept more than all of its own release, overflows from a smaller
+// share.
+constexpr float kMaxDirectionalRelative = 1e16f;
 
 // The keys of a weapon description that a throw reads, in the order it
 // reads them. The speed keys always; a clustersOnly weapon reads nothing
@@ -68,7 +78,9 @@ ExplosionDesc ReadExplosionType(DescReader const& type);
 struct ClusterRelease {
     std::string type;  // the weapon of the clusters
     int num = 0;       // at most kMaxClusters; 0 or less releases none
-    float directional_relative = 0.0f;  // the share of the releasing velocity, -1 .. 1
+    // The share of the releasing velocity, within -kMaxDirectionalRelative ..
+    // kMaxDirectionalRelative.
+    float directional_relative = 0.0f;
     // Speeds, each within -kMaxThrowSpeed .. kMaxThrowSpeed.
     float orthogonal_vel = 0.0f;
     float min_horizontal_vel = 0.0f;

@@ -24,6 +24,7 @@
 #include "game/level/data_rules.h"
 #include "game/level/item_desc.h"
 #include "game/level/level_scene.h"
+#include "game/level/level_scene_internals.h"
 #include "game/match/match.h"
 #include "game/match/match_config.h"
 #include "game/match/match_internals.h"
@@ -469,8 +470,8 @@ TEST(DataMutants, OfWeaponsInfoAreRefusedOrPlayed) {
     Start(env);
     vo::SmartPtr<vo::Font> font(new vo::Font);
     font->set_file((vo::PathProvider::get_path(3) + "round_timer.info").c_str(), vo::Font::FONT_BITMAP);
-    vo::LevelScene& scene = vo::Inspect(env.match()).scene();
-    ptree const shipped = scene.weapons;
+    vo::LevelSceneInternals scene(vo::Inspect(env.match()).scene());
+    ptree const shipped = scene.weapons();
     int plays = 0;
     RunMutants(
         MutantsOf("weapons.info"),
@@ -478,9 +479,9 @@ TEST(DataMutants, OfWeaponsInfoAreRefusedOrPlayed) {
             if (refused) return std::string();
             // A fresh match now and then: blasts carve the level and move the slobs.
             if (++plays % 40 == 0) Start(env);
-            scene.weapons = t.weapons;
+            scene.weapons() = t.weapons;
             std::string const fault = PlayWeapons(env.match(), shipped, font);
-            scene.weapons = shipped;
+            scene.weapons() = shipped;
             return fault;
         },
         60.0);
@@ -489,15 +490,15 @@ TEST(DataMutants, OfWeaponsInfoAreRefusedOrPlayed) {
 TEST(DataMutants, OfItemsInfoAreRefusedOrPlayed) {
     GameEnvironment env;
     Start(env);
-    vo::LevelScene& scene = vo::Inspect(env.match()).scene();
-    ptree const shipped = scene.items;
+    vo::LevelSceneInternals scene(vo::Inspect(env.match()).scene());
+    ptree const shipped = scene.items();
     RunMutants(
         MutantsOf("items.info"),
         [&](Mutant const&, Trees& t, bool refused) {
             if (refused) return std::string();
-            scene.items = t.items;
+            scene.items() = t.items;
             std::string const fault = PlayItems(env.match(), shipped);
-            scene.items = shipped;
+            scene.items() = shipped;
             return fault;
         },
         60.0);

@@ -145,6 +145,8 @@ TEST(WeaponRules, EachFindingNamesItsKey) {
         // What the game brings into range, and what it plays with that is
         // likely a typo.
         {"num 4", "num 65", nullptr, "weapons.info: cluster.cluster.num: 65 is out of range, 64 used"},
+        {"num 4", "num 4 directionalRelative -1e17", nullptr,
+         "weapons.info: cluster.cluster.directionalRelative: -1e+17 is out of range, -1e+16 used"},
         {"maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
          "maxVelocity 5000 body small timed false groundTriggered true slobTriggered true }", nullptr,
          "weapons.info: grenade.maxVelocity: 5000 is out of range, 1000 used"},
@@ -164,9 +166,11 @@ TEST(WeaponRules, EachFindingNamesItsKey) {
          "weapons.info: availableWeapons.defaultWeapon: names no listed weapon 'rocket': 'cluster' is chosen first"},
         {"mine { maxVelocity 1 body small timed false groundTriggered false", "mine { maxVelocity 1 body small timed false groundTriggered true",
          nullptr, "weapons.info: mine.groundTriggered: true: every mine goes off where it is laid at the start of a round"},
-        // What the readers take as it stands: no clusters, unlimited throws,
-        // a mass of 1e-6, a cluster type that releases clusters of its own.
+        // What the readers take as it stands: no clusters, clusters faster
+        // than their release, unlimited throws, a mass of 1e-6, a cluster
+        // type that releases clusters of its own.
         {"num 4", "num -1", nullptr, nullptr},
+        {"num 4", "num 4 directionalRelative 1.5", nullptr, nullptr},
         {"num 2 icon", "num -5 icon", nullptr, nullptr},
         {"radius 0.3", "radius 0.3 mass 0", nullptr, nullptr},
         {"bomblet { maxVelocity 10 body small timed false groundTriggered true slobTriggered true explosionType normal }",
@@ -245,12 +249,13 @@ TEST(ItemRules, EachFindingNamesItsKey) {
         {"relativeFrequency 3", "relativeFrequency high", nullptr,
          "items.info: items.health.relativeFrequency: 'high' is not a number, 0 used"},
         // What the match plays with: a turn's draws capped, a weapon left out.
-        {"maxInitialThrows 2", "maxInitialThrows 25", nullptr, "items.info: maxInitialThrows: 25 is out of range, 20 used"},
+        {"maxInitialThrows 2", "maxInitialThrows 30", nullptr, nullptr},
+        {"maxInitialThrows 2", "maxInitialThrows 51", nullptr, "items.info: maxInitialThrows: 51 is out of range, 50 used"},
         {"addWeapon grenade", "addWeapon bomblet", nullptr,
          "items.info: items.health.addWeapon: names no available weapon 'bomblet': the pick-up leaves it out"},
         // Items that can never be drawn are not looked at further.
         {"frequency 0.5", "frequency often", nullptr, "items.info: frequency: 'often' is not a number, 0 used"},
-        {"frequency 0.5\nmaxInitialThrows 2", "frequency 0\nmaxInitialThrows 25", nullptr, nullptr},
+        {"frequency 0.5\nmaxInitialThrows 2", "frequency 0\nmaxInitialThrows 51", nullptr, nullptr},
     };
     for (TreeCase const& c : cases) {
         SCOPED_TRACE(c.to);
@@ -430,10 +435,11 @@ TEST(LoadRules, ABodyPassesExactlyWhenTheCircleBuilderTakesItAndTheStepIntegrate
     const Body bodies[] = {{"numBoundaryPoints 2", false},    {"numBoundaryPoints 3", true},
                            {"numBoundaryPoints 4096", false}, {"numBoundaryPoints 4097", false},
                            {"numBoundaryPoints 2.5", true},   {"radius 0", false},
-                           {"radius -1", false},              {"radius 1e19", false},
-                           {"radius 1e20", false},            {"radius wide", true},
-                           {"mass 0", true},                  {"mass -1", true},
-                           {"mass 1e-7", true},               {"springShortConstant 1e6", false}};
+                           {"radius -1", false},              {"radius 0.001", false},
+                           {"radius 1e19", false},            {"radius 1e20", false},
+                           {"radius wide", true},             {"mass 0", true},
+                           {"mass -1", true},                 {"mass 1e-7", true},
+                           {"springShortConstant 1e6", false}};
     for (Body const& body : bodies) {
         SCOPED_TRACE(body.keys);
         ptree const items = Info(std::string("frequency 0.5\nitemBody { ") + body.keys +

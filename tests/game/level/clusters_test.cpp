@@ -85,6 +85,8 @@ TEST(Clusters, EachClusterLeavesInTheDirectionsOfItsDescription) {
          vector3(), vector3(0, -10, 0), vector3()},
         {"half the release velocity", "num 2 directionalRelative 0.5", vector3(8, 0, 0), vector3(0, -10, 0),
          vector3(4, 0, 0)},
+        {"more than all of it", "num 2 directionalRelative 1.5", vector3(8, 0, 0), vector3(0, -10, 0),
+         vector3(12, 0, 0)},
         {"half of it plus a speed across it", "num 4 directionalRelative 0.5 orthogonalVel 2", vector3(8, 0, 0),
          vector3(0, -10, 0), vector3(4, 0, 0), 2.0f},
         {"sideways is across gravity", "num 2 minHorizontalVel 3 maxHorizontalVel 3", vector3(),
