@@ -6,6 +6,7 @@
 #include "engine/core/info_file.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/resources.h"
+#include "game/level/named_files.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -48,8 +49,8 @@ CharacterList& Characters() {
 
 CharacterHandler::CharacterHandler() {
     fallback_.name = "char_none";
-    fallback_.textureName = "char_none.png";
-    fallback_.portrait = Image(GetTexture("char_none.png"));
+    fallback_.textureName = media::kFallbackCharacterTexture;
+    fallback_.portrait = Image(GetTexture(media::kFallbackCharacterTexture));
     fallback_.index = -1;
 }
 

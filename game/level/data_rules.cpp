@@ -13,6 +13,7 @@
 #include "game/level/item_desc.h"
 #include "game/level/weapon_desc.h"
 #include "game/level/level_generation.h"
+#include "game/level/named_files.h"
 
 #include <boost/optional.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -217,6 +218,12 @@ DataFiles InstalledDataFiles() {
                          Font font;
                          font.set_file(path.c_str(), Font::FONT_BITMAP);
                          font.set_character_height(40.0f);
+                     }),
+                     // Every glyph of a TrueType font rendered through FreeType.
+                     in(3, [](std::string const& path, std::string const&) {
+                         Font font;
+                         font.set_file(path.c_str(), Font::FONT_FREETYPE);
+                         font.set_character_height(media::kMenuFontCheckHeight);
                      })};
 }
 
@@ -402,10 +409,10 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
     else
         CheckFile(out, files.font(font), "roundTimerFont", "font", font);
     static const std::pair<const char*, const char*> kAreaTextures[] = {
-        {"area.blendTexture1", "bw_test.png"},        {"area.blendTexture2", "bw_test.png"},
-        {"area.diffuseTexture1", "tmp_lvl_tex.png"},  {"area.diffuseTexture2", "tmp_lvl_tex.png"},
-        {"area.lavaTexture", "tmp_lvl_tex.png"},      {"area.lavaBorderTexture", "tmp_lvl_tex.png"},
-        {"area.lavaFlowTexture", "tmp_lvl_tex.png"},
+        {"area.blendTexture1", media::kDefaultBlendTexture},   {"area.blendTexture2", media::kDefaultBlendTexture},
+        {"area.diffuseTexture1", media::kDefaultAreaTexture},  {"area.diffuseTexture2", media::kDefaultAreaTexture},
+        {"area.lavaTexture", media::kDefaultAreaTexture},      {"area.lavaBorderTexture", media::kDefaultAreaTexture},
+        {"area.lavaFlowTexture", media::kDefaultAreaTexture},
     };
     for (auto const& key : kAreaTextures) CheckTexture(out, files, key.first, config.get<std::string>(key.first, key.second));
     if (ptree const* layers = ChildNamed(config, "parallaxLayers")) {

@@ -26,11 +26,13 @@ namespace vo {
 enum class FileState { loads, missing, does_not_load };
 
 // The state of a named file: a texture relative to the textures folder, a
-// sound relative to the sounds folder, a font relative to the fonts folder.
+// sound relative to the sounds folder, a font relative to the fonts folder
+// (the match's bitmap font; truetype: a TrueType font).
 struct DataFiles {
     std::function<FileState(std::string const&)> texture;
     std::function<FileState(std::string const&)> sound;
     std::function<FileState(std::string const&)> font;
+    std::function<FileState(std::string const&)> truetype;
 };
 
 // What is wrong with a named file of the kind ("texture", "sound", "font")
@@ -40,8 +42,9 @@ std::string FileFault(FileState state, std::string const& kind, std::string cons
 
 // The folders registered with the path provider (ids 4, 11 and 3). Textures
 // and sounds are loaded into the game's resource managers, where their
-// first use finds them, so each file is decoded once; a font is built as
-// the match builds its round-timer font.
+// first use finds them, so each file is decoded once; a bitmap font is
+// built as the match builds its round-timer font, a TrueType font as the
+// application builds its menu font (a window must be open for both).
 DataFiles InstalledDataFiles();
 
 // Defects: a key the game reads without a default, missing or not reading
