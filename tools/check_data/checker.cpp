@@ -158,7 +158,8 @@ vo::DataFiles Checker::files() {
     return vo::DataFiles{[this](std::string const& n) { return texture(n).state; },
                          [this](std::string const& n) { return sound(n); },
                          [this](std::string const& n) { return font(n); },
-                         [this](std::string const& n) { return truetype(n); }};
+                         [this](std::string const& n) { return truetype(n); },
+                         [this](std::string const& n) { return vo::BitmapFontTexture(folder("fonts") + n); }};
 }
 
 void Checker::texture_frame(ptree const& frame, std::string const& texture_name, std::string const& file,

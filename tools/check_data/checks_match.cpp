@@ -189,20 +189,7 @@ void CheckFonts(Checker& c) {
     ptree const* game = c.config("game_config.info");
     if (!game) return;
     std::string const name = game->get<std::string>("roundTimerFont", "");
-    if (name.empty() || c.font(name) == vo::FileState::missing) return;  // reported with game_config.info
-    if (c.font(name) == vo::FileState::does_not_load) {
-        // Reported with game_config.info; the texture that does not load is
-        // named here.
-        ptree font;
-        try {
-            vo::ReadInfoFile(c.folder("fonts") + name, font);
-        } catch (std::exception const&) {
-            return;
-        }
-        std::string const texture = font.get<std::string>("texture", "");
-        if (!texture.empty()) c.file(c.texture(texture).state, name, "texture", "texture", texture);
-        return;
-    }
+    if (name.empty() || c.font(name) != vo::FileState::loads) return;  // reported with game_config.info
     ptree font;
     try {
         vo::ReadInfoFile(c.folder("fonts") + name, font);

@@ -11,6 +11,7 @@
 #include "engine/core/resources.h"
 #include "game/level/data_rules.h"
 #include "game/level/named_files.h"
+#include "game/match/match_settings.h"
 #include "game/menus/menu_kit.h"
 #include "support/game/app_harness.h"
 #include "support/game/data_folder_copy.h"
@@ -94,6 +95,17 @@ void LoadFrom(std::string const& folder) {
     vo::SoundBuffers().clear();
 }
 
+// The character whose slob texture or voice a line of the checker refuses,
+// or -1: a match reads those of the characters that play.
+int CharacterRefusedBy(std::string const& line) {
+    for (unsigned i = 0; i < vo::NumCharacters(); ++i) {
+        if (line.rfind("characters.info: character[" + std::to_string(i) + "].textureName: ", 0) == 0 ||
+            line.rfind(vo::GetCharacter(i).voiceFile + ": ", 0) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
     auto const began = std::chrono::steady_clock::now();
     vo_test::GameEnvironment env;
@@ -103,6 +115,7 @@ TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
     // the checker decodes only the changed file again.
     vo_test::DataFolderCopy copy;
     check::Checker checker(copy.path());
+    LoadFrom(copy.path());
     int cases = 0, checker_refused = 0, checker_warned = 0, start_up_refused = 0, match_refused = 0;
     for (std::string const& rel : files) {
         std::string const folder = rel.substr(0, rel.find('/'));
@@ -134,12 +147,19 @@ TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
             vo::NamedFile const* named = NamedByTheCode(name);
             bool at_start_up = named && named->start_up;
             bool in_a_match = named && named->match;
+            vo::MatchSettings teams = vo_test::TeamsOf(2, 1, true);
             for (std::string const& line : checker.defects()) {
                 if (ReadByAMatch(line.substr(0, line.find(": ")))) in_a_match = true;
                 if (line.rfind("menu_config.info: menuFont: ", 0) == 0) at_start_up = true;
+                if (int const character = CharacterRefusedBy(line); character >= 0) {
+                    teams.team(0).character = vo::GetCharacter(static_cast<unsigned>(character));
+                    in_a_match = true;
+                }
             }
 
-            LoadFrom(copy.path());
+            // Only the changed file's kind is loaded again.
+            if (folder == "textures") vo::Textures().clear();
+            if (folder == "sounds") vo::SoundBuffers().clear();
             if (at_start_up) {
                 testing::internal::CaptureStdout();  // the game's diagnostics
                 vo::DataFindings const found = vo::StartUpFileFindings(vo::MenuConfig(), vo::InstalledDataFiles());
@@ -151,12 +171,17 @@ TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
                 bool refused = false;
                 testing::internal::CaptureStdout();
                 try {
-                    env.match().start_match(vo_test::TeamsOf(2, 1, true), false);
+                    env.match().start_match(teams, false);
                 } catch (vo::Error const&) {
                     refused = true;
                 }
-                testing::internal::GetCapturedStdout();
+                std::string const said = testing::internal::GetCapturedStdout();
                 EXPECT_TRUE(refused) << "the match started";
+                // The load rules' line, or the resource manager's error.
+                EXPECT_TRUE(said.find(fault) != std::string::npos ||
+                            said.find("Resource not found for key " + name) != std::string::npos)
+                    << "the refusal does not name the file:\n"
+                    << said;
                 match_refused += refused ? 1 : 0;
             }
         }
