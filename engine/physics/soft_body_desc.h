@@ -6,6 +6,9 @@
 
 namespace vo {
 
+// The texture of a soft body whose description names none.
+constexpr const char* kDefaultSoftBodyTexture = "tarvessa_ball.png";
+
 // Every parameter needed to build a soft body, with the defaults of a
 // description read from an empty configuration tree.
 struct SoftBodyDesc {
@@ -13,7 +16,7 @@ struct SoftBodyDesc {
     int num_boundary_points = 12;
     int nbr_connection_radius = 3;
     int opposing_connection_radius = 2;
-    std::string texture = "tarvessa_ball.png";
+    std::string texture = kDefaultSoftBodyTexture;
     float uv_scale = 1.0f;
     float tex_x1 = 0.0f;
     float tex_y1 = 0.0f;

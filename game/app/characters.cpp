@@ -6,6 +6,9 @@
 #include "engine/core/info_file.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/resources.h"
+#include "game/level/data_findings.h"
+#include "game/level/data_rules.h"
+#include "game/level/named_files.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -48,8 +51,8 @@ CharacterList& Characters() {
 
 CharacterHandler::CharacterHandler() {
     fallback_.name = "char_none";
-    fallback_.textureName = "char_none.png";
-    fallback_.portrait = Image(GetTexture("char_none.png"));
+    fallback_.textureName = media::kFallbackCharacterTexture;
+    fallback_.portrait = Image(GetTexture(media::kFallbackCharacterTexture));
     fallback_.index = -1;
 }
 
@@ -101,6 +104,37 @@ CharacterHandler& GetCharacterHandler() { return Characters().handler; }
 CharacterDesc const& GetCharacter(unsigned index) { return Characters().handler.get(index); }
 
 unsigned NumCharacters() { return Characters().handler.size(); }
+
+DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles const& files) {
+    const std::string key = "character[" + std::to_string(character.index) + "]";
+    Findings entry("characters.info");
+    if (!character.textureName.empty()) {
+        const std::string fault = FileFault(files.texture(character.textureName), "texture", character.textureName);
+        if (!fault.empty()) entry.refuse(key + ".textureName", fault);
+    }
+    DataFindings found = entry.take();
+    if (character.voiceFile.empty()) return found;
+    ptree tree;
+    try {
+        ReadInfoFile(PathProvider::get_path(1) + character.voiceFile, tree);
+    } catch (std::exception const& e) {
+        Findings unread("characters.info");
+        unread.refuse(key + ".voiceFile", "'" + character.voiceFile + "' cannot be read: " + e.what());
+        found.append(unread.take());
+        return found;
+    }
+    Findings voice(character.voiceFile);
+    auto const screams = tree.find("screams");
+    if (screams != tree.not_found()) {
+        for (auto const& child : screams->second) {
+            if (child.first != "file") continue;
+            const std::string fault = FileFault(files.sound(child.second.data()), "sound", child.second.data());
+            if (!fault.empty()) voice.refuse("screams.file", fault);
+        }
+    }
+    found.append(voice.take());
+    return found;
+}
 
 std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character) {
     ptree tree;

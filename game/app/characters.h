@@ -97,4 +97,14 @@ unsigned NumCharacters();
 // the sounds folder. No "screams" group, no screams.
 std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character);
 
+struct DataFiles;     // game/level/data_rules.h
+struct DataFindings;  // game/level/data_findings.h
+
+// What a match reads of a character that plays, as the data checker names
+// it: its slob texture ("characters.info: character[<index>].textureName",
+// none for an empty name: the slob body's is drawn) and the screams of its
+// voice file ("<voice file>: screams.file", or its "voiceFile" when the file
+// cannot be read), each missing or not decoding.
+DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles const& files);
+
 }  // namespace vo

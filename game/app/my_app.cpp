@@ -23,6 +23,8 @@
 #include "game/app/screen.h"
 #include "game/app/user_file.h"
 #include "game/behaviors/register_game_entities.h"
+#include "game/level/data_rules.h"
+#include "game/level/named_files.h"
 #include "game/menus/debug_screen.h"
 #include "game/menus/main_menu_screen.h"
 #include "game/menus/menu_kit.h"
@@ -143,6 +145,11 @@ void MyApp::init_steps() {
     const GameOptions options = GameOptions::instance();
     CreateGameWindow(options);
     if (!options.music) GetMusicHandler().set_master_volume(0.0f, 0.0);
+
+    // What the menus read is decoded now, with an error naming a file that
+    // is missing or does not decode, rather than found broken at its first
+    // use.
+    WarnAndRefuse(StartUpFileFindings(MenuConfig(), InstalledDataFiles()));
 
     PrintLine("creating font...");
     create_font();

@@ -8,6 +8,7 @@
 #include "engine/scene/transform_behavior.h"
 #include "engine/scene/visual_node.h"
 #include "engine/visuals/sprite.h"
+#include "game/level/named_files.h"
 
 namespace vo {
 namespace behaviors {
@@ -34,8 +35,8 @@ void Explosion::initialize(Entity* entity) {
     free_effect();
     node_ = GroupNode::create();
     Image image;
-    image.set_texture(GetTexture(damage_ >= 0.0f ? "explosion_circle_col.png" : "explosion_heal_col.png"));
-    image.set_dissolve_texture(GetTexture("explosion_circle_dissolve.png"));
+    image.set_texture(GetTexture(damage_ >= 0.0f ? media::kExplosionTexture : media::kHealingExplosionTexture));
+    image.set_dissolve_texture(GetTexture(media::kExplosionDissolveTexture));
     const float r = 1.25f * radius_;
     image.dest_frame = Frame(-r, -r, r, r);
     // The sprite's image is the one copy of the effect handle that is drawn

@@ -1,6 +1,7 @@
 #include "game/behaviors/power_ups.h"
 
 #include "engine/core/random.h"
+#include "game/level/named_files.h"
 
 namespace vo {
 
@@ -28,14 +29,14 @@ void BuildPowerUpTable() {
     std::vector<PowerUp>& table = Table();
     if (!table.empty()) return;
     table.push_back(Record(POWER_UP_DAMAGE_PLUS, "Damage Plus", "All damage in this round is increased!",
-                           "powerups/damage-plus.png"));
+                           media::kDamagePlusIcon));
     table.push_back(Record(POWER_UP_RADIUS_PLUS, "Radius Plus",
-                           "The radius of all explosions in this round is increased!", "powerups/radius-plus.png"));
+                           "The radius of all explosions in this round is increased!", media::kRadiusPlusIcon));
     table.push_back(Record(POWER_UP_LAVA_EXPLOSIONS, "Lava Explosions", "All explosions emit lava!",
-                           "powerups/lava-explosion.png"));
+                           media::kLavaExplosionsIcon));
     table.push_back(Record(POWER_UP_HEALING_EXPLOSIONS, "Healing Explosions",
                            "Instead of dealing damage, all explosions cause a health increase!",
-                           "powerups/healing-explosion.png"));
+                           media::kHealingExplosionsIcon));
 }
 
 const PowerUp& GetPowerUp(unsigned index) {

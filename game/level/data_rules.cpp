@@ -2,6 +2,7 @@
 
 #include "engine/audio/sound_handler.h"
 #include "engine/core/error.h"
+#include "engine/core/info_file.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/platform.h"
 #include "engine/core/resources.h"
@@ -13,6 +14,7 @@
 #include "game/level/item_desc.h"
 #include "game/level/weapon_desc.h"
 #include "game/level/level_generation.h"
+#include "game/level/named_files.h"
 
 #include <boost/optional.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -46,6 +48,16 @@ bool Converts(ptree const& node) {
 void CheckFile(Findings& out, FileState state, std::string const& key, const char* kind, std::string const& name) {
     std::string const fault = FileFault(state, kind, name);
     if (!fault.empty()) out.refuse(key, fault);
+}
+
+// A bitmap font that does not load: the font, and its texture when that is
+// what does not load.
+void CheckFontFile(Findings& out, DataFiles const& files, std::string const& key, std::string const& name,
+                   FileState state) {
+    CheckFile(out, state, key, "font", name);
+    if (state != FileState::does_not_load) return;
+    std::string const texture = files.font_texture(name);
+    if (!texture.empty()) CheckFile(out, files.texture(texture), key, "texture", texture);
 }
 
 void CheckTexture(Findings& out, DataFiles const& files, std::string const& key, std::string const& name) {
@@ -217,7 +229,24 @@ DataFiles InstalledDataFiles() {
                          Font font;
                          font.set_file(path.c_str(), Font::FONT_BITMAP);
                          font.set_character_height(40.0f);
-                     })};
+                     }),
+                     // Every glyph of a TrueType font rendered through FreeType.
+                     in(3, [](std::string const& path, std::string const&) {
+                         Font font;
+                         font.set_file(path.c_str(), Font::FONT_FREETYPE);
+                         font.set_character_height(media::kMenuFontCheckHeight);
+                     }),
+                     [](std::string const& name) { return BitmapFontTexture(PathProvider::get_path(3) + name); }};
+}
+
+std::string BitmapFontTexture(std::string const& path) {
+    ptree font;
+    try {
+        ReadInfoFile(path, font);
+    } catch (std::exception const&) {
+        return std::string();
+    }
+    return font.get<std::string>("texture", "");
 }
 
 std::vector<std::string> AvailableWeaponNames(ptree const& weapons) {
@@ -399,13 +428,13 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
     std::string const font = config.get<std::string>("roundTimerFont", "");
     if (font.empty())
         out.refuse("roundTimerFont", "names no font; the round timer and the HUD need one");
-    else
-        CheckFile(out, files.font(font), "roundTimerFont", "font", font);
+    else if (FileState const state = files.font(font); state != FileState::loads)
+        CheckFontFile(out, files, "roundTimerFont", font, state);
     static const std::pair<const char*, const char*> kAreaTextures[] = {
-        {"area.blendTexture1", "bw_test.png"},        {"area.blendTexture2", "bw_test.png"},
-        {"area.diffuseTexture1", "tmp_lvl_tex.png"},  {"area.diffuseTexture2", "tmp_lvl_tex.png"},
-        {"area.lavaTexture", "tmp_lvl_tex.png"},      {"area.lavaBorderTexture", "tmp_lvl_tex.png"},
-        {"area.lavaFlowTexture", "tmp_lvl_tex.png"},
+        {"area.blendTexture1", media::kDefaultBlendTexture},   {"area.blendTexture2", media::kDefaultBlendTexture},
+        {"area.diffuseTexture1", media::kDefaultAreaTexture},  {"area.diffuseTexture2", media::kDefaultAreaTexture},
+        {"area.lavaTexture", media::kDefaultAreaTexture},      {"area.lavaBorderTexture", media::kDefaultAreaTexture},
+        {"area.lavaFlowTexture", media::kDefaultAreaTexture},
     };
     for (auto const& key : kAreaTextures) CheckTexture(out, files, key.first, config.get<std::string>(key.first, key.second));
     if (ptree const* layers = ChildNamed(config, "parallaxLayers")) {

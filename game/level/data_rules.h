@@ -26,11 +26,16 @@ namespace vo {
 enum class FileState { loads, missing, does_not_load };
 
 // The state of a named file: a texture relative to the textures folder, a
-// sound relative to the sounds folder, a font relative to the fonts folder.
+// sound relative to the sounds folder, a font relative to the fonts folder
+// (the match's bitmap font; truetype: a TrueType font). font_texture: the
+// texture a bitmap font's description names, empty when it names none or
+// does not read.
 struct DataFiles {
     std::function<FileState(std::string const&)> texture;
     std::function<FileState(std::string const&)> sound;
     std::function<FileState(std::string const&)> font;
+    std::function<FileState(std::string const&)> truetype;
+    std::function<std::string(std::string const&)> font_texture;
 };
 
 // What is wrong with a named file of the kind ("texture", "sound", "font")
@@ -40,9 +45,14 @@ std::string FileFault(FileState state, std::string const& kind, std::string cons
 
 // The folders registered with the path provider (ids 4, 11 and 3). Textures
 // and sounds are loaded into the game's resource managers, where their
-// first use finds them, so each file is decoded once; a font is built as
-// the match builds its round-timer font.
+// first use finds them, so each file is decoded once; a bitmap font is
+// built as the match builds its round-timer font, a TrueType font as the
+// application builds its menu font (a window must be open for both).
 DataFiles InstalledDataFiles();
+
+// The texture that the bitmap font's description at path names; empty when
+// it names none or does not read.
+std::string BitmapFontTexture(std::string const& path);
 
 // Defects: a key the game reads without a default, missing or not reading
 // as its type; a name the game looks up as a path ('.' separating its
@@ -84,7 +94,8 @@ DataFindings WeaponsFindings(boost::property_tree::ptree const& weapons, bool mi
 DataFindings ItemsFindings(boost::property_tree::ptree const& items, boost::property_tree::ptree const& weapons,
                            DataFiles const& files);
 
-// "game_config.info": the files it names (the round-timer font, the area
+// "game_config.info": the files it names (the round-timer font, with its
+// texture named when that is what does not load, the area
 // textures and the parallax layers' textures, defaults included, since the
 // reader falls back to them), the slobs' body, which the circle builder
 // must take, and the counts of holes, lava fields and spots that the level

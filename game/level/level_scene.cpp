@@ -16,6 +16,7 @@
 #include "game/behaviors/soft_body_entities.h"
 #include "game/camera/action_camera_controller.h"
 #include "game/level/data_rules.h"
+#include "game/level/named_files.h"
 #include "game/level/weapon_desc.h"
 #include "game/match/match_config.h"
 
@@ -60,9 +61,13 @@ LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOf
     load_warnings_ = std::move(findings.warnings);
 }
 
-void LevelScene::check_match_weapons(bool mines_laid, bool cpu_plays) const {
-    if (!mines_laid && !cpu_plays) return;
-    DataFindings findings = WeaponsFindings(weapons, mines_laid, cpu_plays, InstalledDataFiles());
+void LevelScene::check_match_data(bool mines_laid, bool cpu_plays) const {
+    // The files were decoded at construction and are found in the resource
+    // managers now; one that went missing since is refused here.
+    const DataFiles files = InstalledDataFiles();
+    DataFindings findings = WeaponsFindings(weapons, mines_laid, cpu_plays, files);
+    findings.append(ItemsFindings(items, weapons, files));
+    findings.append(MatchFileFindings(files));
     std::vector<std::string>& warnings = findings.warnings;
     warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
                                   [this](const std::string& line) {

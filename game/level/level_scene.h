@@ -36,13 +36,15 @@ public:
     // pool's error, a file with defects an Error listing every defect
     // ("<file>: <key>: <what>", one per line), so bad data fails here and
     // not mid-match; the rules' warnings are printed. "mine" and "grenade"
-    // are left to check_match_weapons.
+    // are left to check_match_data.
     LevelScene();
-    // Refuses, with the same Error, weapons that a match cannot be played
-    // with: "mine" must be throwable when it lays mines, "grenade" when a
-    // computer team plays (its player throws that weapon). Prints the
+    // Run when a match starts: refuses, with the same Error, weapons that a
+    // match cannot be played with ("mine" must be throwable when it lays
+    // mines, "grenade" when a computer team plays: its player throws that
+    // weapon), and every file that the two files or the code name for a
+    // match (named_files.h) that is missing or does not decode. Prints the
     // warnings the construction did not.
-    void check_match_weapons(bool mines_laid, bool cpu_plays) const;
+    void check_match_data(bool mines_laid, bool cpu_plays) const;
     ~LevelScene() override;
 
     // Turns the "lava" target's modulator, runs the fluid pass when the
@@ -159,7 +161,7 @@ protected:
     // Size of the "lava" target and of the fluid pass's viewport.
     vector2 screen_size_ = vector2(128.0f, 128.0f);
     // The load rules' warnings printed at construction, not printed again
-    // by check_match_weapons.
+    // by check_match_data.
     std::vector<std::string> load_warnings_;
 
 private:

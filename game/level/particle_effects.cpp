@@ -14,6 +14,7 @@
 #include "game/behaviors/rest.h"
 #include "game/level/level_scene.h"
 #include "game/level/mesh/carve_result.h"
+#include "game/level/named_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,7 +200,7 @@ void LevelScene::init_effects() {
         desc.name = "fluid_shader";
         desc.textures.push_back(texture(own_texture));
         desc.textures.push_back(engine.render_target_texture("lava"));
-        desc.textures.push_back(texture("basic_modulation.png"));
+        desc.textures.push_back(texture(media::kFluidModulationTexture));
         desc.parameters["modulator"] = Variant(vector2(1.0f, 1.0f));
         effect = engine.create_effect(desc);
         if (!effect.valid) throw Error("Couldn't create effect: 'fluid_shader'");

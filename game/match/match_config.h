@@ -8,6 +8,7 @@
 #include "engine/core/color.h"
 #include "engine/core/config.h"
 #include "engine/physics/particle_handler.h"
+#include "game/level/named_files.h"
 
 #include <functional>
 #include <string>
@@ -154,13 +155,13 @@ public:
     struct Area {
         float rimWidth = 3.0f;
         float uvScale = 0.1f;
-        std::string blendTexture1 = "bw_test.png";
-        std::string blendTexture2 = "bw_test.png";
-        std::string diffuseTexture1 = "tmp_lvl_tex.png";
-        std::string diffuseTexture2 = "tmp_lvl_tex.png";
-        std::string lavaTexture = "tmp_lvl_tex.png";
-        std::string lavaBorderTexture = "tmp_lvl_tex.png";
-        std::string lavaFlowTexture = "tmp_lvl_tex.png";
+        std::string blendTexture1 = media::kDefaultBlendTexture;
+        std::string blendTexture2 = media::kDefaultBlendTexture;
+        std::string diffuseTexture1 = media::kDefaultAreaTexture;
+        std::string diffuseTexture2 = media::kDefaultAreaTexture;
+        std::string lavaTexture = media::kDefaultAreaTexture;
+        std::string lavaBorderTexture = media::kDefaultAreaTexture;
+        std::string lavaFlowTexture = media::kDefaultAreaTexture;
         float lavaTextureScale = 1.0f;
         float lavaFlowPhaseDuration = 4.0f;
         float lightRadiusMinFac = 1.0f;

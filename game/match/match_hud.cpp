@@ -15,6 +15,7 @@
 #include "engine/widgets/text_widget.h"
 #include "engine/widgets/widget_style_config.h"
 #include "game/app/int_to_string.h"
+#include "game/level/named_files.h"
 #include "game/match/match_config.h"
 #include "game/menus/grid_widget.h"
 #include "game/menus/menu_kit.h"
@@ -149,9 +150,9 @@ void Match::init_widgets() {
                        static_cast<float>(engine.screen_height()) / reference.height()));
 
     // The ring drawn around the acting slob while a throw is charged.
-    charge_ring_ = Image(GetTexture("ring_of_power.png"), Frame(-1.5f, 1.5f, 1.5f, -1.5f), Frame(0.0f, 0.0f, 1.0f, 1.0f),
+    charge_ring_ = Image(GetTexture(media::kChargeRingTexture), Frame(-1.5f, 1.5f, 1.5f, -1.5f), Frame(0.0f, 0.0f, 1.0f, 1.0f),
                          Color(1.0f, 1.0f, 1.0f, 1.0f));
-    charge_ring_.set_dissolve_texture(GetTexture("ring_of_power_dissolve.png"));
+    charge_ring_.set_dissolve_texture(GetTexture(media::kChargeRingDissolveTexture));
 }
 
 void Match::scale_hud(float scale) {

@@ -13,6 +13,7 @@
 #include "game/behaviors/item.h"
 #include "game/behaviors/soft_body_entities.h"
 #include "game/level/data_rules.h"
+#include "game/level/named_files.h"
 #include "game/match/match_entities.h"
 #include "game/menus/weapon_select_widget.h"
 
@@ -90,7 +91,7 @@ void Match::pickup_item(ptree const& item, SlobRecord& taker) {
     TeamState& team = teams_[static_cast<std::size_t>(taker.team)];
     const bool acting_team = taker.team == current_team_;
     notify((team.desc ? team.desc->name : std::string()) + " Got " + item.get<std::string>("name", "UNDEFINED"));
-    SoundHandler::play_sound("item-pickup.wav", 100.0f);
+    SoundHandler::play_sound(media::kItemPickupSound, 100.0f);
 
     const std::vector<std::string> weapons = AvailableWeaponNames(scene_.weapons);
     for (const auto& effect : item) {

@@ -10,11 +10,14 @@
 #include "engine/sfml/engine.h"
 #include "engine/widgets/widget.h"
 #include "game/camera/action_camera_controller.h"
+#include "game/level/data_findings.h"
+#include "game/level/data_rules.h"
 #include "game/match/match_config.h"
 #include "game/match/turn_control_state.h"
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace vo {
@@ -77,7 +80,14 @@ void Match::start_match(MatchSettings const& settings, bool random_start_team) {
 void Match::start_match_steps(MatchSettings const& settings, bool random_start_team) {
     load_config(false);
     const std::vector<bool>& cpu = settings.cpu_controlled();
-    scene_.check_match_weapons(config_->numMines > 0, std::find(cpu.begin(), cpu.end(), true) != cpu.end());
+    scene_.check_match_data(config_->numMines > 0, std::find(cpu.begin(), cpu.end(), true) != cpu.end());
+    // The slob textures and screams of the characters that play.
+    DataFindings characters;
+    const DataFiles files = InstalledDataFiles();
+    std::set<int> seen;
+    for (const TeamDesc& team : settings.teams())
+        if (seen.insert(team.character.index).second) characters.append(CharacterFileFindings(team.character, files));
+    WarnAndRefuse(characters);
     init_widgets();
     // The turn tweens of a match left in the middle of a turn would go on
     // turning the world (and switch gravity on) in the new one.

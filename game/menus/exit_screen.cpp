@@ -7,6 +7,7 @@
 #include "engine/visuals/image.h"
 #include "engine/widgets/text_widget.h"
 #include "engine/widgets/widget.h"
+#include "game/level/named_files.h"
 #include "game/menus/grid_widget.h"
 #include "game/menus/menu_kit.h"
 #include "game/menus/menu_screen_helpers.h"
@@ -31,7 +32,7 @@ ExitScreen::ExitScreen() {
     const float h = MenuFloat("credits.bigTextHeight");
     const Color c = MenuColor("credits.bigTextColor");
     const Frame reference = MenuReferenceFrame();
-    const Image background(GetTexture("main_menu/bg_main_menu.png"));
+    const Image background(GetTexture(media::kMainMenuBackground));
 
     auto* root = new Widget(nullptr, kMenuBackgroundState);
     set_tree(root);

@@ -14,6 +14,7 @@
 #include "engine/widgets/widget.h"
 #include "game/app/team_settings.h"
 #include "game/app/user_file.h"
+#include "game/level/named_files.h"
 #include "game/match/match.h"
 #include "game/match/match_seed.h"
 #include "game/menus/credits_screen.h"
@@ -69,7 +70,7 @@ MainMenuScreen::MainMenuScreen() {
     root->enable_state(WS_FIXED_SIZE);
     root->set_frame(MenuReferenceFrame());
     root->set_color("background", Color(1.0f, 1.0f, 1.0f, 1.0f));
-    root->set_background_image(Image(GetTexture("main_menu/bg_main_menu.png")));
+    root->set_background_image(Image(GetTexture(media::kMainMenuBackground)));
     set_root_widget(root);
 
     Progress("> Characters\n");

@@ -11,6 +11,7 @@
 #include "engine/widgets/widget.h"
 #include "engine/widgets/widget_style.h"
 #include "game/app/characters.h"
+#include "game/level/named_files.h"
 #include "game/match/match_stats.h"
 #include "game/menus/grid_widget.h"
 #include "game/menus/menu_kit.h"
@@ -20,8 +21,6 @@
 namespace vo {
 
 namespace {
-
-const char* const kBackgroundTexture = "main_menu/bg_results_enhanced.png";
 
 // The StatId names: the captions' configuration keys.
 const char* const kStatNames[NUM_STATS] = {"wins",           "mostKills",     "killsWithOneShot", "mostDmg",
@@ -51,7 +50,7 @@ MatchResultsScreen::MatchResultsScreen() {
     Frame const buttons_frame = MenuFrame("resultsMenu.areaButtons");
     Frame const round_frame = MenuFrame("resultsMenu.areaRoundStats");
     Frame const match_frame = MenuFrame("resultsMenu.areaMatchStats");
-    Image const background(GetTexture(kBackgroundTexture));
+    Image const background(GetTexture(media::kResultsBackground));
 
     root_ = new Widget(nullptr, WS_DEFAULT_STATE);
     set_root_widget(root_);

@@ -2,6 +2,8 @@
 
 #include "engine/core/error.h"
 #include "engine/core/tree_readers.h"
+#include "engine/visuals/freetype_glyphs.h"
+#include "game/level/named_files.h"
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
@@ -58,6 +60,17 @@ void Checker::file(vo::FileState state, std::string const& file, std::string con
                    std::string const& name) {
     std::string const fault = vo::FileFault(state, kind, name);
     if (!fault.empty()) add(file, key, fault);
+}
+
+void Checker::forget_file(std::string const& path) {
+    std::size_t const slash = path.find('/');
+    std::string const folder = path.substr(0, slash);
+    std::string const name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (folder == "textures") textures_.erase(name);
+    if (folder == "sounds") sounds_.erase(name);
+    if (folder == "music") music_.erase(name);
+    fonts_.clear();
+    truetype_fonts_.clear();
 }
 
 void Checker::use_config(std::string const& file, ptree tree) {
@@ -123,10 +136,30 @@ vo::FileState Checker::font(std::string const& name) {
     return fonts_[name] = state;
 }
 
+vo::FileState Checker::truetype(std::string const& name) {
+    if (auto const it = truetype_fonts_.find(name); it != truetype_fonts_.end()) return it->second;
+    vo::FileState state = vo::FileState::missing;
+    std::string const path = folder("fonts") + name;
+    if (!name.empty() && Readable(path)) {
+        try {
+            vo::FreeTypeGlyphSource const source(path.c_str(), vo::media::kMenuFontCheckHeight);
+            std::vector<unsigned char> pixels;
+            for (unsigned code = vo::FreeTypeGlyphSource::FIRST_CODE; code <= vo::FreeTypeGlyphSource::LAST_CODE; ++code)
+                source.render(code, pixels);
+            state = vo::FileState::loads;
+        } catch (vo::Error const&) {
+            state = vo::FileState::does_not_load;
+        }
+    }
+    return truetype_fonts_[name] = state;
+}
+
 vo::DataFiles Checker::files() {
     return vo::DataFiles{[this](std::string const& n) { return texture(n).state; },
                          [this](std::string const& n) { return sound(n); },
-                         [this](std::string const& n) { return font(n); }};
+                         [this](std::string const& n) { return font(n); },
+                         [this](std::string const& n) { return truetype(n); },
+                         [this](std::string const& n) { return vo::BitmapFontTexture(folder("fonts") + n); }};
 }
 
 void Checker::texture_frame(ptree const& frame, std::string const& texture_name, std::string const& file,
@@ -206,6 +239,7 @@ void CheckFiles(Checker& c) {
     CheckGameConfig(c);
     CheckWeaponsAndItems(c);
     CheckFonts(c);
+    CheckNamedFiles(c);
     CheckShaders(c);
 }
 

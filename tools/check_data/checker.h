@@ -34,6 +34,10 @@ public:
     void use_config(std::string const& file, ptree tree);
     // Forgets the findings so far (the media files stay looked at).
     void clear_findings() { found_ = vo::DataFindings(); }
+    // Forgets what was found of one media file (its path relative to the
+    // data folder) and of the fonts, which may use it: the next check looks
+    // at it again.
+    void forget_file(std::string const& path);
 
     std::string const& dir() const { return dir_; }
     std::string folder(std::string const& name) const { return dir_ + "/" + name + "/"; }
@@ -61,6 +65,9 @@ public:
     vo::FileState sound(std::string const& name);
     vo::FileState music(std::string const& name);
     vo::FileState font(std::string const& name);
+    // A TrueType font as FreeType reads it: every glyph the game draws
+    // rendered.
+    vo::FileState truetype(std::string const& name);
     vo::DataFiles files();
 
     // An image node (texture, srcFrame, ...) of file at key: the texture
@@ -80,6 +87,7 @@ private:
     std::map<std::string, vo::FileState> sounds_;
     std::map<std::string, vo::FileState> music_;
     std::map<std::string, vo::FileState> fonts_;
+    std::map<std::string, vo::FileState> truetype_fonts_;
     // atlas texture -> its regions (left, top, right, bottom)
     std::map<std::string, std::vector<std::vector<float>>> atlases_;
     bool atlases_read_ = false;
@@ -101,6 +109,9 @@ void CheckDebugConfig(Checker& c);
 void CheckGameConfig(Checker& c);
 void CheckWeaponsAndItems(Checker& c);
 void CheckFonts(Checker& c);
+// The files the code names for a match, and the readers' defaults it names
+// (the menus' files are checked with menu_config.info).
+void CheckNamedFiles(Checker& c);
 void CheckShaders(Checker& c);
 // Loads the files through the engine's own readers (textures, style maps,
 // characters, the bitmap font). Needs an X display for the textures.

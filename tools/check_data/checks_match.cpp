@@ -6,12 +6,14 @@
 
 #include "engine/core/tree_readers.h"
 #include "game/app/debug_config.h"
+#include "game/level/named_files.h"
 #include "game/match/match_config.h"
 
 #include "engine/core/info_file.h"
 #include <boost/optional.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <locale>
 #include <set>
@@ -209,6 +211,17 @@ void CheckFonts(Checker& c) {
     for (int code = '0'; code <= '9'; ++code)
         if (!codes.count(code))
             c.warn(name, "glyph " + std::to_string(code), "missing: the round timer draws the font's stand-in for it");
+}
+
+void CheckNamedFiles(Checker& c) {
+    vo::DataFiles const files = c.files();
+    vo::DataFindings found = vo::MatchFileFindings(files);
+    found.append(vo::DefaultFileFindings(files));
+    // A file both the menus and a match read is reported once, with the
+    // menus.
+    for (std::string const& line : found.defects)
+        if (std::find(c.defects().begin(), c.defects().end(), line) == c.defects().end())
+            c.add(vo::DataFindings{{line}, {}});
 }
 
 void CheckShaders(Checker& c) {

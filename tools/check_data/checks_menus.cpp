@@ -6,8 +6,8 @@
 
 #include "engine/core/error.h"
 #include "engine/core/tree_readers.h"
+#include "game/level/named_files.h"
 
-#include <fstream>
 #include <set>
 
 namespace check {
@@ -112,11 +112,9 @@ void CheckMenuConfig(Checker& c) {
     if (!tree) return;
     auto const ref = FrameAt(c, *tree, file, "referenceFrame");
     if (ref && !(ref->width() > 0 && ref->height() > 0)) c.add(file, "referenceFrame", "needs a positive width and height");
-    std::string const font = tree->get<std::string>("menuFont", "");
-    if (font.empty())
-        c.add(file, "menuFont", "missing");
-    else if (!std::ifstream(c.folder("fonts") + font))
-        c.add(file, "menuFont", "no font file '" + font + "'");
+    // The menu font and the files the code names for the menus, as the
+    // application checks them when it starts.
+    c.add(vo::StartUpFileFindings(*tree, c.files()));
 
     RequireStyles(c, *tree, file, "menuButton", {"default", "pressed", "disabled"});
     if (auto const b = tree->get_child_optional("menuButton")) {

@@ -46,7 +46,9 @@ vo::FileState FileNamed(std::string const& name) {
     if (name.rfind("broken", 0) == 0) return vo::FileState::does_not_load;
     return vo::FileState::loads;
 }
-vo::DataFiles Files() { return vo::DataFiles{FileNamed, FileNamed, FileNamed}; }
+vo::DataFiles Files() {
+    return vo::DataFiles{FileNamed, FileNamed, FileNamed, FileNamed, [](std::string const&) { return std::string(); }};
+}
 
 const char* const kWeapons = R"(
 availableWeapons

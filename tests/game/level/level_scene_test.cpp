@@ -58,7 +58,7 @@ TEST(LevelScene, RefusesDefectiveWeaponsAndItemsWithEveryDefectNamed) {
 }
 
 // What the readers repair is accepted and said once, when the scene loads
-// the files: the match's own check of its weapons does not say it again.
+// the files: the match's own check when it starts does not say it again.
 TEST(LevelScene, WarnsOnceOfWhatTheReadersRepair) {
     std::string weapons = ShippedConfig("weapons.info");
     const std::string points = "numBoundaryPoints 6";
@@ -75,7 +75,7 @@ TEST(LevelScene, WarnsOnceOfWhatTheReadersRepair) {
     EXPECT_EQ(out.find(warning), out.rfind(warning)) << out;
 
     testing::internal::CaptureStdout();
-    world.scene().check_match_weapons(true, true);
+    world.scene().check_match_data(true, true);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 }
@@ -88,7 +88,7 @@ TEST(LevelScene, AsksForMineAndGrenadeOnlyWhenAMatchNeedsThem) {
     setup.config_files = {{"weapons.info", vo_test::ShippedWeaponsWithoutMineAndGrenade()}};
     LevelSceneHarness world(setup);
     const LevelScene& scene = world.scene();
-    EXPECT_NO_THROW(scene.check_match_weapons(false, false));
+    EXPECT_NO_THROW(scene.check_match_data(false, false));
 
     const std::string mine = "weapons.info: mine: no weapon description (the match throws 'mine' by name)";
     const std::string grenade = "weapons.info: grenade: no weapon description (the match throws 'grenade' by name)";
@@ -99,7 +99,7 @@ TEST(LevelScene, AsksForMineAndGrenadeOnlyWhenAMatchNeedsThem) {
     for (const Case& c : {Case{true, false, mine}, Case{false, true, grenade}, Case{true, true, mine + "\n" + grenade}}) {
         SCOPED_TRACE(c.message);
         try {
-            scene.check_match_weapons(c.mines_laid, c.cpu_plays);
+            scene.check_match_data(c.mines_laid, c.cpu_plays);
             ADD_FAILURE() << "no Error";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.message()), c.message);

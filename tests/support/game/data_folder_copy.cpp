@@ -43,4 +43,10 @@ bool DataFolderCopy::garble(std::string const& rel) {
     return true;
 }
 
+void DataFolderCopy::restore(std::string const& rel) {
+    fs::path const to = fs::path(folder_.path()) / rel;
+    fs::remove(to);
+    fs::create_symlink(fs::path(QV_GAME_DATA_DIR) / rel, to);
+}
+
 }  // namespace vo_test

@@ -25,6 +25,9 @@ public:
     // Puts text in the place of a media file: a file that is there but does
     // not decode.
     bool garble(std::string const& rel);
+    // Puts the shipped media file back in the place of one removed or
+    // garbled.
+    void restore(std::string const& rel);
 
 private:
     TempFolder folder_;
