@@ -358,10 +358,10 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
         for (auto const& start : cluster_type) {
             ChainCount const count = ChainGrenades(start.first, cluster_type, released, kMostGrenades);
             if (count.grenades > kMostGrenades)
-                out.refuse(start.first + ".cluster.num", "one throw releases " + std::string(count.whole ? "" : "at least ") +
-                                                             ShownValue(count.grenades) +
-                                                             " grenades through its cluster types, more than " +
-                                                             ShownValue(kMostGrenades));
+                out.refuse(start.first + ".cluster.num",
+                           "one throw releases " + std::string(count.whole ? "" : "at least ") +
+                               ShownValue(count.grenades) + " grenades through its cluster types, more than " +
+                               ShownValue(kMostGrenades));
         }
     }
     CheckExplosionTypes(out, weapons, files);
