@@ -190,12 +190,26 @@ bool CheckClusterCycles(Findings& out, std::map<std::string, std::string> const&
 }
 
 // The grenades at the end of a weapon's chain of cluster types: the
-// product of the releases along it (the chains hold no cycle).
-long long ChainGrenades(std::string const& weapon, std::map<std::string, std::string> const& next,
-                        std::map<std::string, int> const& released) {
+// product of the releases along it (the chains hold no cycle). The count
+// stops once it passes `most`, so a long chain cannot overflow it; `whole`
+// tells whether it followed the chain to its end (each release is at least
+// 1, so a count stopped early is a lower bound).
+struct ChainCount {
     long long grenades = 1;
-    for (std::string at = weapon; next.count(at); at = next.at(at)) grenades *= released.at(at);
-    return grenades;
+    bool whole = true;
+};
+
+ChainCount ChainGrenades(std::string const& weapon, std::map<std::string, std::string> const& next,
+                         std::map<std::string, int> const& released, long long most) {
+    ChainCount count;
+    for (std::string at = weapon; next.count(at); at = next.at(at)) {
+        if (count.grenades > most) {
+            count.whole = false;
+            break;
+        }
+        count.grenades *= released.at(at);
+    }
+    return count;
 }
 
 }  // namespace
@@ -371,11 +385,12 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
     constexpr long long kMostGrenades = static_cast<long long>(kMaxClusters) * kMaxClusters;
     if (!CheckClusterCycles(out, cluster_type)) {
         for (auto const& start : cluster_type) {
-            long long const grenades = ChainGrenades(start.first, cluster_type, released);
-            if (grenades > kMostGrenades)
-                out.refuse(start.first + ".cluster.num", "one throw releases " + ShownValue(grenades) +
-                                                             " grenades through its cluster types, more than " +
-                                                             ShownValue(kMostGrenades));
+            ChainCount const count = ChainGrenades(start.first, cluster_type, released, kMostGrenades);
+            if (count.grenades > kMostGrenades)
+                out.refuse(start.first + ".cluster.num",
+                           "one throw releases " + std::string(count.whole ? "" : "at least ") +
+                               ShownValue(count.grenades) + " grenades through its cluster types, more than " +
+                               ShownValue(kMostGrenades));
         }
     }
     CheckExplosionTypes(out, weapons, files);

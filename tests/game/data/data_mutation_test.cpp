@@ -3,11 +3,11 @@
 // number (2147483647 and 3e38), NaN, inf and a word, or removed; and a few
 // named media files go missing or stop decoding. Each such copy is either
 // refused at load, with a defect line naming the key, or carried through
-// every read the match makes of it (each weapon thrown, set off and its
-// clusters released; each item drawn, dropped and picked up; the match
-// started and played into its first turn) without an exception, a hang or a
-// number that is not finite; and the data checker refuses exactly what the
-// game refuses.
+// every read the match makes of it (each weapon thrown, flown until it goes
+// off and its clusters released; each item drawn, dropped and picked up;
+// the match started and played into its first turn) without an exception,
+// a hang or a number that is not finite; and the data checker refuses
+// exactly what the game refuses.
 
 #include "checker.h"
 
@@ -297,11 +297,13 @@ Outcome Load(Mutant const& m, Trees const& t, check::Checker& checker) {
 constexpr float kStep = 1.0f / 60.0f;
 
 // Steps the match's scene and takes in the slobs' health as the match's
-// step does, checking after every step that everything is finite.
-std::string StepScene(vo::Match& match, int steps) {
+// step does, checking after every step that everything is finite. Stops
+// early once done (when given) says so, asked before each step.
+std::string StepScene(vo::Match& match, int steps, std::function<bool()> const& done = nullptr) {
     vo::MatchInternals inside(match);
     vo::LevelScene& scene = inside.scene();
     for (int i = 0; i < steps; ++i) {
+        if (done && done()) break;
         scene.update(kStep);
         inside.process_health_changes();
         std::string const not_finite = vo_test::NonFiniteIn(scene);
@@ -328,6 +330,14 @@ vo::vector3 AboveFirstSlob(vo::Match& match) {
     return vo::vector3(at.x, at.y + 1.5f, 0.0f);
 }
 
+// Whether the entity is still in the scene and not set to go: a grenade
+// that went off is deleted at the scene's next update.
+bool InScene(vo::LevelScene& scene, vo::Entity* entity) {
+    for (unsigned i = 0; i < scene.num_entities(); ++i)
+        if (scene.entity(i) == entity) return !entity->was_killed();
+    return false;
+}
+
 // The child of tree by its exact name, or an empty tree.
 ptree const& Part(ptree const& tree, std::string const& name) {
     static ptree const empty;
@@ -352,9 +362,11 @@ bool ThrowChanged(ptree const& weapons, ptree const& shipped, std::string const&
 
 // Every read the match makes of what changed in weapons.info, on the
 // running match: the weapon buttons (icons, counts, the info box), each
-// weapon the match throws whose reads changed thrown and set off at once,
-// each changed explosion type set off (a dying slob's among them), the
-// clusters released, the bodies stepped for half a second.
+// weapon the match throws whose reads changed thrown and flown until it
+// goes off (set off where it is after a second and a half, half a second
+// under the sanitizers), each changed explosion type set off (a dying
+// slob's among them), the clusters released, the bodies stepped for half a
+// second.
 std::string PlayWeapons(vo::Match& match, ptree const& shipped, vo::SmartPtr<vo::Font> const& font) {
     vo::LevelScene& scene = vo::Inspect(match).scene();
     ptree const& weapons = scene.weapons;
@@ -371,12 +383,32 @@ std::string PlayWeapons(vo::Match& match, ptree const& shipped, vo::SmartPtr<vo:
     }
     names.push_back("mine");
     names.push_back("grenade");
+    // Gravity on, as a turn turns it on (the match's start leaves it off):
+    // the throws fly their arcs, and the clusters' speeds against it count.
+    vo::MatchInternals inside(match);
+    inside.set_world_rotation(inside.world_rotation());
     vo::vector3 const at = AboveFirstSlob(match);
+    std::vector<vo::Entity*> thrown;
     for (std::string const& name : names) {
         if (!ThrowChanged(weapons, shipped, name)) continue;
-        vo::Entity* thrown = scene.throw_grenade(name, at, vo::vector3(1.0f, 1.0f, 0.0f), 1.0f, 1.0, nullptr);
-        if (auto* grenade = dynamic_cast<vo::GrenadeEntity*>(thrown)) grenade->explodable_behavior()->explode();
+        if (vo::Entity* grenade = scene.throw_grenade(name, at, vo::vector3(1.0f, 1.0f, 0.0f), 1.0f, 1.0, nullptr))
+            thrown.push_back(grenade);
     }
+    // The throws fly (a clusters-only weapon's clusters among them) until
+    // their triggers set them off, for a bounded time; what is still
+    // flying then goes off where it is.
+    std::string const in_flight = StepScene(match, kUnderSanitizers ? 30 : 90, [&scene, &thrown] {
+        thrown.erase(std::remove_if(thrown.begin(), thrown.end(), [&scene](vo::Entity* e) { return !InScene(scene, e); }),
+                     thrown.end());
+        return thrown.empty();
+    });
+    if (!in_flight.empty()) {
+        ClearThrown(scene);
+        return in_flight + " in flight";
+    }
+    for (vo::Entity* e : thrown)
+        if (auto* grenade = InScene(scene, e) ? dynamic_cast<vo::GrenadeEntity*>(e) : nullptr)
+            grenade->explodable_behavior()->explode();
     ptree const& shipped_types = Part(shipped, "explosionTypes");
     for (auto const& type : Part(weapons, "explosionTypes"))
         if (type.second != Part(shipped_types, type.first)) scene.create_explosion(at, type.second, vo::ClusterDesc());

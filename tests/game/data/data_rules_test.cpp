@@ -199,14 +199,42 @@ TEST(WeaponRules, MineAndGrenadeAreNeededOnlyWhenTheMatchThrowsThem) {
 TEST(WeaponRules, ChainsOfClusterTypesReleaseAtMost4096Grenades) {
     std::string const two = Replace(Replace(kWeapons, "type bomblet num 4", "type bomblet num 64"),
                                     "explosionType normal }", "explosionType normal cluster { type grenade num 64 } }");
-    EXPECT_THAT(Weapons(two).defects, IsEmpty());
-    std::string const three =
-        Replace(two, "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
-                "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true "
-                "cluster { type mine num 2 } }");
-    EXPECT_THAT(Weapons(three).defects,
-                ElementsAre("weapons.info: cluster.cluster.num: one throw releases 8192 grenades through its cluster "
-                            "types, more than 4096"));
+    // cluster -> c01 -> ... -> c11 -> bomblet: 12 types releasing 64 each,
+    // 64^12 grenades from one throw, far beyond a 64-bit count.
+    std::string twelve = Replace(kWeapons, "type bomblet num 4", "type c01 num 64");
+    for (int i = 1; i <= 11; ++i) {
+        std::string const name = (i < 10 ? "c0" : "c") + std::to_string(i);
+        std::string const type = i == 11 ? "bomblet" : (i + 1 < 10 ? "c0" : "c") + std::to_string(i + 1);
+        twelve += name + " { maxVelocity 10 clustersOnly true cluster { type " + type + " num 64 } }\n";
+    }
+    auto const line = [](std::string const& weapon, const char* count) {
+        return "weapons.info: " + weapon + ".cluster.num: one throw releases " + count +
+               " grenades through its cluster types, more than 4096";
+    };
+    // Each chain of three or more links is refused; a count stopped once it
+    // passed the limit is a lower bound.
+    std::vector<std::string> twelve_lines;
+    for (int i = 1; i <= 8; ++i) twelve_lines.push_back(line("c0" + std::to_string(i), "at least 262144"));
+    twelve_lines.push_back(line("c09", "262144"));
+    twelve_lines.push_back(line("cluster", "at least 262144"));
+    struct Chain {
+        const char* what;
+        std::string weapons;
+        std::vector<std::string> defects;
+    };
+    const Chain chains[] = {
+        {"two generations of 64", two, {}},
+        {"three generations of 64, 64 and 2",
+         Replace(two, "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true }",
+                 "grenade { maxVelocity 20 body small timed false groundTriggered true slobTriggered true "
+                 "cluster { type mine num 2 } }"),
+         {line("cluster", "8192")}},
+        {"twelve generations of 64", twelve, twelve_lines},
+    };
+    for (Chain const& c : chains) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Weapons(c.weapons).defects, c.defects);
+    }
 }
 
 TEST(WeaponRules, AWeaponClusteringItselfIsACycle) {
