@@ -5,6 +5,15 @@
 
 #include <iostream>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver that the engine's readers bring up keeps a buffer to the end
+// of the process. LeakSanitizer's fast unwinder loses that allocation's stack
+// inside the driver (a frame of no module, which no suppression can name);
+// the full unwinder finds it in libGLX_mesa, which the suppressions cover. A
+// short program, so the slower unwinding costs nothing that shows.
+extern "C" const char* __lsan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: check_data <data folder>\n";
