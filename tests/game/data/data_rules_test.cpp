@@ -237,6 +237,33 @@ TEST(WeaponRules, ChainsOfClusterTypesReleaseAtMost4096Grenades) {
     }
 }
 
+// One release keeps up to 1e16 of its velocity; clusters of clusters
+// compound their shares, and past 1e16 in all their speed is not finite.
+TEST(WeaponRules, ClustersOfClustersKeepAtMost1e16OfTheThrowsVelocity) {
+    auto const chain = [](const char* first, const char* second) {
+        return Replace(Replace(kWeapons, "type bomblet num 4", std::string("type bomblet num 4 directionalRelative ") + first),
+                       "explosionType normal }",
+                       std::string("explosionType normal cluster { type mine num 2 directionalRelative ") + second +
+                           " } }");
+    };
+    struct Case {
+        const char* what;
+        std::string weapons;
+        std::vector<std::string> defects;
+    };
+    const Case cases[] = {
+        {"one release keeping 1e16", chain("1e16", "0.5"), {}},
+        {"two of 1e8", chain("1e8", "1e8"), {}},
+        {"two of 1e16", chain("1e16", "-1e16"),
+         {"weapons.info: cluster.cluster.directionalRelative: its clusters of clusters keep 1e+32 times the velocity "
+          "of the throw, more than 1e+16: their speed is not finite"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Weapons(c.weapons).defects, c.defects);
+    }
+}
+
 TEST(WeaponRules, AWeaponClusteringItselfIsACycle) {
     EXPECT_THAT(Weapons(Replace(kWeapons, "type bomblet num 4", "type cluster num 4")).defects,
                 ElementsAre("weapons.info: cluster.cluster.type: cluster types form a cycle: cluster -> cluster"));
