@@ -114,9 +114,9 @@ DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles con
     }
     DataFindings found = entry.take();
     if (character.voiceFile.empty()) return found;
-    ptree tree;
+    std::vector<std::string> screams;
     try {
-        ReadInfoFile(PathProvider::get_path(1) + character.voiceFile, tree);
+        screams = ScreamFiles(PathProvider::get_path(1) + character.voiceFile);
     } catch (std::exception const& e) {
         Findings unread("characters.info");
         unread.refuse(key + ".voiceFile", "'" + character.voiceFile + "' cannot be read: " + e.what());
@@ -124,29 +124,30 @@ DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles con
         return found;
     }
     Findings voice(character.voiceFile);
-    auto const screams = tree.find("screams");
-    if (screams != tree.not_found()) {
-        for (auto const& child : screams->second) {
-            if (child.first != "file") continue;
-            const std::string fault = FileFault(files.sound(child.second.data()), "sound", child.second.data());
-            if (!fault.empty()) voice.refuse("screams.file", fault);
-        }
+    for (const std::string& scream : screams) {
+        const std::string fault = FileFault(files.sound(scream), "sound", scream);
+        if (!fault.empty()) voice.refuse("screams.file", fault);
     }
     found.append(voice.take());
     return found;
 }
 
-std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character) {
+std::vector<std::string> ScreamFiles(std::string const& voice_path) {
     ptree tree;
-    ReadInfoFile(PathProvider::get_path(1) + character.voiceFile, tree);
-    std::vector<SmartPtr<SoundBuffer>> screams;
+    ReadInfoFile(voice_path, tree);
+    std::vector<std::string> files;
     auto const found = tree.find("screams");
-    if (found == tree.not_found()) return screams;
+    if (found == tree.not_found()) return files;
+    for (auto const& child : found->second)
+        if (child.first == "file") files.push_back(child.second.data());
+    return files;
+}
+
+std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character) {
+    std::vector<SmartPtr<SoundBuffer>> screams;
     const std::string sounds = PathProvider::get_path(11);
-    for (auto const& child : found->second) {
-        if (child.first != "file") continue;
-        screams.push_back(GetSoundBuffer((sounds + child.second.data()).c_str()));
-    }
+    for (const std::string& file : ScreamFiles(PathProvider::get_path(1) + character.voiceFile))
+        screams.push_back(GetSoundBuffer((sounds + file).c_str()));
     return screams;
 }
 

@@ -97,6 +97,11 @@ unsigned NumCharacters();
 // the sounds folder. No "screams" group, no screams.
 std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character);
 
+// The scream files a voice file lists, in file order (relative to the sounds
+// folder): every "file" under its group "screams"; none without the group.
+// Throws the INFO reader's error when the voice file cannot be read.
+std::vector<std::string> ScreamFiles(std::string const& voice_path);
+
 struct DataFiles;     // game/level/data_rules.h
 struct DataFindings;  // game/level/data_findings.h
 

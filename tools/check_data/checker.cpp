@@ -123,15 +123,10 @@ vo::FileState Checker::font(std::string const& name) {
     vo::FileState state = vo::FileState::missing;
     std::string const path = folder("fonts") + name;
     if (!name.empty() && Readable(path)) {
-        // The match's bitmap font: an INFO file naming its texture.
-        ptree info;
-        try {
-            vo::ReadInfoFile(path, info);
-            state = texture(info.get<std::string>("texture")).ok() ? vo::FileState::loads
-                                                                   : vo::FileState::does_not_load;
-        } catch (std::exception const&) {
-            state = vo::FileState::does_not_load;
-        }
+        // The match's bitmap font: an INFO file naming its texture (none
+        // when the file does not read).
+        std::string const atlas = vo::BitmapFontTexture(path);
+        state = !atlas.empty() && texture(atlas).ok() ? vo::FileState::loads : vo::FileState::does_not_load;
     }
     return fonts_[name] = state;
 }

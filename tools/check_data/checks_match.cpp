@@ -5,6 +5,7 @@
 #include "checker.h"
 
 #include "engine/core/tree_readers.h"
+#include "game/app/characters.h"
 #include "game/app/debug_config.h"
 #include "game/level/named_files.h"
 #include "game/match/match_config.h"
@@ -61,20 +62,15 @@ void CheckCharacters(Checker& c) {
             c.add(file, key + ".voiceFile", "missing");
             continue;
         }
-        ptree screams;
+        std::vector<std::string> screams;
         try {
-            vo::ReadInfoFile(c.folder("config") + voice, screams);
+            screams = vo::ScreamFiles(c.folder("config") + voice);
         } catch (std::exception const& e) {
             c.add(file, key + ".voiceFile", "'" + voice + "' cannot be read: " + e.what());
             continue;
         }
-        auto const list = screams.get_child_optional("screams");
-        if (!list || list->count("file") == 0) c.warn(voice, "screams", "lists no scream: the character's slobs stay silent");
-        if (list) {
-            for (auto const& f : *list) {
-                if (f.first == "file") c.file(c.sound(f.second.data()), voice, "screams.file", "sound", f.second.data());
-            }
-        }
+        if (screams.empty()) c.warn(voice, "screams", "lists no scream: the character's slobs stay silent");
+        for (std::string const& scream : screams) c.file(c.sound(scream), voice, "screams.file", "sound", scream);
     }
     if (names.size() < 2) c.add(file, "character", "the menus need at least 2 characters");
 }

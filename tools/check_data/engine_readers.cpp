@@ -14,6 +14,7 @@
 #include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_style_config.h"
 #include "game/app/characters.h"
+#include "game/level/named_files.h"
 #include "game/menus/menu_kit.h"
 
 #include <cstdlib>
@@ -88,7 +89,7 @@ void CheckWithEngineReaders(Checker& c) {
     Try(c, "menu_config.info", "menuFont", [&] {
         vo::Font font;
         font.set_file((c.folder("fonts") + vo::MenuString("menuFont")).c_str(), vo::Font::FONT_FREETYPE);
-        font.set_character_height(35.0f);
+        font.set_character_height(vo::media::kMenuFontCheckHeight);
     });
     Try(c, "game_config.info", "roundTimerFont", [&] {
         vo::Font font;
