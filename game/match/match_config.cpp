@@ -128,11 +128,25 @@ constexpr float kMaxLavaEmissionVelocity = 1000.0f;
 // Text heights in HUD pixels (30 and 40 shipped): the glyphs are made at this
 // size, and a label taller than a third of a large window cannot be meant.
 constexpr float kMaxTextHeight = 300.0f;
-// Degrees per second (90 shipped). At 0 the aim does not turn and a computer
-// player never throws: with no round limit its turn never ends (a slow aim,
-// 0.5, still throws). Above 3600 a held key spins the aim angle toward the
-// float limit, where it becomes NaN.
-constexpr float kMaxAimRotationSpeed = 3600.0f;
+// Degrees per second (90 shipped), either sign. Nothing wraps the aim's
+// angle: a computer player's held key adds to it frame after frame, turn
+// after turn, until a frame's turn is less than half a float step of the
+// angle and the angle stops. Measured with the turn control's sum held
+// without end: up to 3.04e32 the angle stops below 8.5e37 and the aim stays
+// finite however long the key is held; from 3.05e32 the angle reaches
+// 1.08e38 first (after 19 million frames), where its conversion to radians
+// overflows and the aim vector, and the throw with it, become NaN; 3e38
+// gets there in 22 frames.
+constexpr float kMaxAimRotationSpeed = 3.0e32f;
+
+// Whether a frame's turn at this speed leaves an aim of a full turn where
+// it is (less than half a float step of 360 degrees, below 9.2e-4 degrees a
+// second; 0 among them). Such an aim never reaches a computer player's
+// target, and with no round limit its turn never ends.
+bool AimStandsStill(float speed) {
+    constexpr float kFullTurn = 360.0f;
+    return static_cast<float>(kFullTurn + std::fabs(speed) * kOneStep) == kFullTurn;
+}
 // World rotations a team starts with (2 shipped; negative: unlimited): the
 // pick-ups add to the count, which must stay far from the int limit.
 constexpr int kMaxWorldRotates = 1000;
@@ -420,9 +434,9 @@ void RepairCamera(Findings& findings, MatchConfig::Camera& c) {
 }
 
 void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
-    if (c.aimRotationSpeed == 0.0f && !(c.roundTime > 0.0))
+    if (AimStandsStill(c.aimRotationSpeed) && !(c.roundTime > 0.0))
         Repair(findings, "aimRotationSpeed", c.aimRotationSpeed, MatchConfig().aimRotationSpeed);
-    AtMost(findings, "aimRotationSpeed", c.aimRotationSpeed, kMaxAimRotationSpeed);
+    WithinMagnitude(findings, "aimRotationSpeed", c.aimRotationSpeed, kMaxAimRotationSpeed);
     // A charge longer than the limit would hold a computer player's turn.
     Within(findings, "maxShootTime", c.maxShootTime, kSmallestPositiveTime, kLongestTime);
     RepairParticleDesc(findings, "lavaDesc", c.lavaDesc);
@@ -438,7 +452,7 @@ void RepairAimAndDebris(Findings& findings, MatchConfig& c) {
 
 // Values the match plays with that are likely slips: what it does.
 void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
-    // A damping brought into range was told already.
+    // A damping or an aim brought into range was told already.
     const float damping = c.newTurnBodyDamping;
     if (std::fabs(damping) < MaxBodyDamping(c.newTurnTransitionTime)) {
         if (damping < 0.0f)
@@ -451,10 +465,11 @@ void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
         std::fabs(c.camera.explosionShakeDamping) < MaxShakeDamping(c.camera))
         findings.note("camera.explosionShakeDamping",
                       Shown(c.camera.explosionShakeDamping) + " is beyond -1 .. 1, each shake swings the camera further");
-    if (c.aimRotationSpeed < 0.0f)
+    if (AimStandsStill(c.aimRotationSpeed))
+        findings.note("aimRotationSpeed",
+                      Shown(c.aimRotationSpeed) + " does not turn the aim, the computer players never throw");
+    else if (c.aimRotationSpeed < 0.0f && -c.aimRotationSpeed < kMaxAimRotationSpeed)
         findings.note("aimRotationSpeed", Shown(c.aimRotationSpeed) + " is below 0, the aim turns against its key");
-    else if (c.aimRotationSpeed == 0.0f)
-        findings.note("aimRotationSpeed", "0 does not turn the aim, the computer players never throw");
     if (!(c.camera.explosionShakeIterations >= 1.0f))
         findings.note("camera.explosionShakeIterations",
                       Shown(c.camera.explosionShakeIterations) + " is below 1, explosions do not shake the camera");

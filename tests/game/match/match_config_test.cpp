@@ -446,7 +446,9 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
         // Over the default second of transition the speeds may grow 5 times.
         {"newTurnBodyDamping", "3", DampingLimit},
         {"newTurnBodyDamping", "-3", -DampingLimit},
-        {"aimRotationSpeed", "3e38", 3600},
+        // One bound for both signs: the angle a held key adds up stays finite.
+        {"aimRotationSpeed", "3e38", F(3e32)},
+        {"aimRotationSpeed", "-3e38", -F(3e32)},
         {"numPowerupsPerTeam", "2147483647", 100},
         {"numWorldRotates", "2147483647", 1000},
         {"lavaDesc.particleRadius", "0", F(0.01)},
@@ -505,7 +507,7 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
     EXPECT_EQ(Read(edge, "newTurnTransitionTime 60\ncamera { interpStepSize 1\ninterpMaxSteps 100\nfieldOfViewY 179\n"
                          "explosionShakeDamping -1 }\nlavaDesc { minLiveTime 0\nmaxLiveTime 60 }\n"
                          "lavaEmissionDuration 0\nnumMines 64\ngravity -2000\njumpVelocity 5000\n"
-                         "newTurnBodyDamping 0\naimRotationSpeed 3600\nnumPowerupsPerTeam 100\n"
+                         "newTurnBodyDamping 0\naimRotationSpeed -3e32\nnumPowerupsPerTeam 100\n"
                          "numWorldRotates -1\nmaxShootTime 60\n"),
               "");
     EXPECT_EQ(edge.numMines, 64);
@@ -541,6 +543,7 @@ TEST(MatchConfigKeys, LikelySlipsAreToldWithWhatTheMatchDoes) {
         {"aimRotationSpeed -90", "aimRotationSpeed: -90 is below 0, the aim turns against its key"},
         // A round limit ends the turn.
         {"aimRotationSpeed 0", "aimRotationSpeed: 0 does not turn the aim, the computer players never throw"},
+        {"aimRotationSpeed -1e-9", "aimRotationSpeed: -1e-09 does not turn the aim, the computer players never throw"},
         {"maxTimeBetweenScreams 0.5",
          "maxTimeBetweenScreams: 0.5 is below minTimeBetweenScreams 0.75, the pause between screams is drawn "
          "between the two"},
@@ -563,6 +566,10 @@ TEST(MatchConfigKeys, BoundsThatDependOnOtherKeysFollowThem) {
     const std::vector<Case> cases = {
         {"roundTime -1\naimRotationSpeed 0", {"aimRotationSpeed: 0" + out + "90 used"}},
         {"roundTime 0\naimRotationSpeed 0.5", {}},
+        // Too slow to move an aim of a full turn in a frame: as 0.
+        {"roundTime 0\naimRotationSpeed 1e-9", {"aimRotationSpeed: 1e-09" + out + "90 used"}},
+        {"roundTime 0\naimRotationSpeed -9e-4", {"aimRotationSpeed: -0.0009" + out + "90 used"}},
+        {"roundTime 0\naimRotationSpeed 9.3e-4", {}},
         // 120 frames: 1.02 compounds past 5 times.
         {"newTurnTransitionTime 2\nnewTurnBodyDamping 1.02",
          {"newTurnBodyDamping: 1.02" + out + ShownOf(F(std::pow(5.0, 1.0 / 120.0))) + " used"}},
