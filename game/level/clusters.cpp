@@ -12,8 +12,10 @@
 
 #include <boost/property_tree/exceptions.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace vo {
@@ -30,6 +32,65 @@ float Uniform(float lo, float hi) {
 
 float Length(const vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+// What one cluster's velocity is made of: the releasing velocity w and its
+// share, a speed f across it, and the random speeds v against gravity and h
+// along it.
+struct ClusterVelocityParts {
+    bool directed = false;
+    float share = 0.0f;
+    vector3 w;
+    vector3 across;
+    float f = 0.0f;
+    bool random = false;
+    float v = 0.0f;
+    float h = 0.0f;
+    vector3 up;
+    vector3 side;
+};
+
+// The cluster's velocity in the plane, summed in T in the order the launch
+// has always summed it.
+template <class T>
+void SumVelocity(const ClusterVelocityParts& p, T& x, T& y) {
+    x = 0;
+    y = 0;
+    if (p.directed) {
+        x = T(p.share) * T(p.w.x) + T(p.f) * T(p.across.x);
+        y = T(p.share) * T(p.w.y) + T(p.f) * T(p.across.y);
+    }
+    if (p.random) {
+        x = x + T(p.v) * T(p.up.x) + T(p.h) * T(p.side.x);
+        y = y + T(p.v) * T(p.up.y) + T(p.h) * T(p.side.y);
+    }
+}
+
+// The cluster's direction d, at a speed its later uses can take (its
+// square, its power and the physics step). Summed in float it is the launch
+// as it always was; a share of a fast release may overflow there, or leave
+// faster than those uses take. The sum in double cannot overflow, and such a
+// cluster leaves in its direction at the fastest speed they take.
+vector3 ClusterDirection(const ClusterVelocityParts& p, float max_velocity) {
+    float x = 0.0f;
+    float y = 0.0f;
+    SumVelocity(p, x, y);
+    const vector3 d(x, y, 0.0f);
+    // At most kMaxClusterSpeed, and slow enough that the power (the speed
+    // over max_velocity) stays within half the float range; a weapon
+    // without a speed of its own gives power 0 anyway.
+    const double fastest = max_velocity > 0.0f
+                               ? std::min(static_cast<double>(kMaxClusterSpeed),
+                                          0.5 * std::numeric_limits<float>::max() * static_cast<double>(max_velocity))
+                               : static_cast<double>(kMaxClusterSpeed);
+    if (Length(d) <= fastest) return d;
+    double ex = 0.0;
+    double ey = 0.0;
+    SumVelocity(p, ex, ey);
+    const double speed = std::sqrt(ex * ex + ey * ey);
+    if (!(speed > fastest)) return d;  // a NaN release stays what it is
+    const double scale = fastest / speed;
+    return vector3(static_cast<float>(ex * scale), static_cast<float>(ey * scale), 0.0f);
+}
+
 }  // namespace
 
 void LevelScene::launch_clusters(const ClusterDesc& cluster) {
@@ -42,29 +103,31 @@ void LevelScene::launch_clusters(const ClusterDesc& cluster) {
     PhysicsHandler* physics = physics_handler();
     std::vector<SoftBodyEntity*> launched;
     for (int i = 0; i < c.num; ++i) {
-        vector3 d(0.0f, 0.0f, 0.0f);
+        ClusterVelocityParts parts;
         if (c.directional_relative != 0.0f || c.orthogonal_vel != 0.0f) {
             const vector3 w(cluster.velocity.x, cluster.velocity.y, 0.0f);
             if (w.x * w.x + w.y * w.y > 0.0f) {
                 const float length = Length(w);
-                const vector3 across(-w.y / length, w.x / length, 0.0f);
-                const float f = Uniform(-c.orthogonal_vel, c.orthogonal_vel);
-                d = vector3(c.directional_relative * w.x + f * across.x, c.directional_relative * w.y + f * across.y,
-                            0.0f);
+                parts.directed = true;
+                parts.share = c.directional_relative;
+                parts.w = w;
+                parts.across = vector3(-w.y / length, w.x / length, 0.0f);
+                parts.f = Uniform(-c.orthogonal_vel, c.orthogonal_vel);
             }
         }
         if (c.min_horizontal_vel != 0.0f || c.max_horizontal_vel != 0.0f || c.min_vertical_vel != 0.0f ||
             c.max_vertical_vel != 0.0f) {
-            const float h = Uniform(c.min_horizontal_vel, c.max_horizontal_vel);
-            const float v = Uniform(c.min_vertical_vel, c.max_vertical_vel);
+            parts.random = true;
+            parts.h = Uniform(c.min_horizontal_vel, c.max_horizontal_vel);
+            parts.v = Uniform(c.min_vertical_vel, c.max_vertical_vel);
             vector3 g = physics ? physics->get_gravity() : vector3(0.0f, 0.0f, 0.0f);
             g.z = 0.0f;
             const float length = Length(g);
             if (length > 0.0f) g = vector3(g.x / length, g.y / length, 0.0f);
-            const vector3 up(-g.x, -g.y, 0.0f);
-            const vector3 side(-g.y, g.x, 0.0f);
-            d = vector3(d.x + v * up.x + h * side.x, d.y + v * up.y + h * side.y, d.z);
+            parts.up = vector3(-g.x, -g.y, 0.0f);
+            parts.side = vector3(-g.y, g.x, 0.0f);
         }
+        const vector3 d = ClusterDirection(parts, max_velocity);
 
         // A cluster weapon that cannot be thrown at any speed leaves its
         // clusters at rest rather than at an undefined one.

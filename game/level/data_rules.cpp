@@ -20,7 +20,6 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <map>
 #include <set>
@@ -213,18 +212,6 @@ ChainCount ChainGrenades(std::string const& weapon, std::map<std::string, std::s
     return count;
 }
 
-// How many times the release velocity the last clusters of a weapon's
-// chain of cluster types keep: the product of the shares along it, each
-// counted at least once (a share below 1 still adds the cluster's own
-// speeds). Stops once it passes `most`.
-double ChainShare(std::string const& weapon, std::map<std::string, std::string> const& next,
-                  std::map<std::string, float> const& shares, double most) {
-    double share = 1.0;
-    for (std::string at = weapon; next.count(at) && share <= most; at = next.at(at))
-        share *= std::max(1.0, static_cast<double>(shares.at(at)));
-    return share;
-}
-
 }  // namespace
 
 std::string FileFault(FileState state, std::string const& kind, std::string const& name) {
@@ -320,7 +307,6 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
     std::set<std::string> done, bodies;
     std::map<std::string, std::string> cluster_type;
     std::map<std::string, int> released;
-    std::map<std::string, float> shares;  // |directionalRelative| of each release
     ptree const& types = ChildNamedOrEmpty(weapons, "explosionTypes");
     for (std::size_t i = 0; i < queue.size(); ++i) {
         std::string const name = queue[i];
@@ -385,7 +371,6 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
                     if (c.num > 0) {
                         cluster_type[name] = c.type;
                         released[name] = c.num;
-                        shares[name] = std::fabs(c.directional_relative);
                     }
                     queue.push_back(c.type);
                 } else {
@@ -406,17 +391,6 @@ DataFindings WeaponsFindings(ptree const& weapons, bool mines_laid, bool cpu_pla
                            "one throw releases " + std::string(count.whole ? "" : "at least ") +
                                ShownValue(count.grenades) + " grenades through its cluster types, more than " +
                                ShownValue(kMostGrenades));
-            // One release may keep up to kMaxDirectionalRelative of its
-            // velocity; clusters of clusters compound their shares, and
-            // past that product their speed leaves the float range
-            // (measured: two generations keeping 1e16 each are not finite
-            // 12 steps after the throw; two of 1e8 play).
-            double const share = ChainShare(start.first, cluster_type, shares, kMaxDirectionalRelative);
-            if (share > kMaxDirectionalRelative)
-                out.refuse(start.first + ".cluster.directionalRelative",
-                           "its clusters of clusters keep " + ShownValue(share) +
-                               " times the velocity of the throw, more than " + ShownValue(kMaxDirectionalRelative) +
-                               ": their speed is not finite");
         }
     }
     CheckExplosionTypes(out, weapons, files);

@@ -94,8 +94,9 @@ public:
     // less, at most kMaxClusters). A cluster's velocity
     // is "directionalRelative" times the releasing velocity plus a random
     // speed across it (up to "orthogonalVel"), plus random speeds against
-    // gravity ("min/maxVerticalVel") and across it ("min/maxHorizontalVel").
-    // Siblings never collide; the ignored body and each cluster only once
+    // gravity ("min/maxVerticalVel") and across it ("min/maxHorizontalVel"),
+    // in that direction at most kMaxClusterSpeed (weapon_desc.h), and slow
+    // enough that its power stays a float. Siblings never collide; the ignored body and each cluster only once
     // they are apart. A "type" that names no weapon raises the tree
     // library's path error before any cluster is made.
     virtual void launch_clusters(const ClusterDesc& cluster);

@@ -24,14 +24,19 @@ constexpr float kMaxThrowSpeed = 1000.0f;
 constexpr float kMaxBlastForce = 100000.0f;
 // Largest number of clusters one grenade releases.
 constexpr int kMaxClusters = 64;
-// Largest share of the releasing velocity a cluster keeps, either way. A
-// release at the fastest throw (kMaxThrowSpeed) then sends its clusters off
-// at 1e19 units a second, whose square still fits a float; from a share of
-// about 1.8e16 on that square overflows, and the clusters' speed and power
-// are not finite. Below it a share plays, however fast its clusters leave
-// the level. A release faster than the fastest throw, as that of a cluster
-// that kept more than all of its own release, overflows from a smaller
-// share.
+// The fastest a released cluster leaves, whatever its share and however
+// fast what releases it moves (a body pushed by a blast, clusters of
+// clusters): the launch keeps its direction and cuts a faster speed to this.
+// Measured with each weapon's body sent off at a speed in 16 directions
+// from above a slob, 3 places on each of 6 levels, the bodies lost beyond
+// the level taken out as the match does: everything stays finite up to 3e6
+// units a second; from 1e7 on, a mine that crosses a slob within one step
+// leaves the slob not finite (1 throw in 851, the same one at 1e7, 1e8, 1e9,
+// 1e10 and 1e19). From 1.8e19 on the speed's square leaves the float range,
+// and the cluster's power and velocity are not finite at once.
+constexpr float kMaxClusterSpeed = 1e6f;
+// Largest share of the releasing velocity a cluster keeps, either way; the
+// launch cuts whatever would leave faster than kMaxClusterSpeed.
 constexpr float kMaxDirectionalRelative = 1e16f;
 
 // The keys of a weapon description that a throw reads, in the order it

@@ -237,30 +237,22 @@ TEST(WeaponRules, ChainsOfClusterTypesReleaseAtMost4096Grenades) {
     }
 }
 
-// One release keeps up to 1e16 of its velocity; clusters of clusters
-// compound their shares, and past 1e16 in all their speed is not finite.
-TEST(WeaponRules, ClustersOfClustersKeepAtMost1e16OfTheThrowsVelocity) {
+// One release keeps up to 1e16 of its velocity. Clusters of clusters
+// compound their shares; the launch cuts what would be faster than the
+// fastest cluster, so any chain of them loads.
+TEST(WeaponRules, ClustersOfClustersMayCompoundTheirShares) {
     auto const chain = [](const char* first, const char* second) {
         return Replace(Replace(kWeapons, "type bomblet num 4", std::string("type bomblet num 4 directionalRelative ") + first),
                        "explosionType normal }",
                        std::string("explosionType normal cluster { type mine num 2 directionalRelative ") + second +
                            " } }");
     };
-    struct Case {
-        const char* what;
-        std::string weapons;
-        std::vector<std::string> defects;
-    };
-    const Case cases[] = {
-        {"one release keeping 1e16", chain("1e16", "0.5"), {}},
-        {"two of 1e8", chain("1e8", "1e8"), {}},
-        {"two of 1e16", chain("1e16", "-1e16"),
-         {"weapons.info: cluster.cluster.directionalRelative: its clusters of clusters keep 1e+32 times the velocity "
-          "of the throw, more than 1e+16: their speed is not finite"}},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Weapons(c.weapons).defects, c.defects);
+    for (auto const& shares : {std::make_pair("1e16", "0.5"), std::make_pair("1e8", "1e8"),
+                               std::make_pair("1e16", "-1e16")}) {
+        SCOPED_TRACE(std::string(shares.first) + " then " + shares.second);
+        vo::DataFindings const found = Weapons(chain(shares.first, shares.second));
+        EXPECT_THAT(found.defects, IsEmpty());
+        EXPECT_THAT(found.warnings, IsEmpty());
     }
 }
 

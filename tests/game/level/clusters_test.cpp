@@ -6,9 +6,12 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics_handler.h"
 #include "engine/scene/scene2d_event_listener.h"
+#include "game/behaviors/explodable.h"
 #include "game/behaviors/game_events.h"
 #include "game/behaviors/soft_body.h"
+#include "game/level/weapon_desc.h"
 #include "support/game/level_scene_harness.h"
+#include "support/game/scene_checks.h"
 
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/info_parser.hpp>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,13 +31,18 @@ using vo_test::LevelSceneHarness;
 using vo_test::LevelSceneSetup;
 using vo_test::ShippedConfig;
 
-// The shipped weapons with a clusters-only weapon and a cluster weapon that
-// has no speed (no available weapon names it, so the load rules let it be).
+// The shipped weapons with a clusters-only weapon, a cluster weapon that
+// has no speed and one that has almost none, and two generations of
+// clusters that each keep 1e16 of their release (no available weapon names
+// them, so the load rules let them be).
 LevelSceneSetup WithTestWeapons() {
     LevelSceneSetup setup;
     setup.config_files["weapons.info"] = ShippedConfig("weapons.info") + R"(
 burst { clustersOnly true maxVelocity 20 cluster { type bomblet num 3 directionalRelative 1 } }
 stiff { maxVelocity 0 body bombletBody timed false groundTriggered true slobTriggered true }
+sluggish { maxVelocity 1e-37 body bombletBody timed false groundTriggered true slobTriggered true }
+keeper { maxVelocity 45 body clusterBombBody timed false groundTriggered true slobTriggered true
+         cluster { type bomblet num 3 directionalRelative -1e16 } }
 )";
     return setup;
 }
@@ -176,6 +185,55 @@ TEST(Clusters, ThePowerIsTheSpeedOverTheClusterWeaponsMaxVelocity) {
         const vector3 v = clusters[0]->soft_body()->get_velocity();
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
         Remove(clusters, world);
+    }
+}
+
+// A share of a fast release may be faster than the speed's later uses take
+// (its square, its power, the physics step): such a cluster leaves in its
+// direction at the fastest speed they take, and the scene plays on with it,
+// the clusters of clusters included.
+TEST(Clusters, AReleaseTooFastForItsUsesLeavesAtTheFastestSpeedInItsDirection) {
+    LevelSceneHarness world(WithTestWeapons());
+    world.scene().physics_handler()->set_gravity(vector3(0.0f, -10.0f, 0.0f));
+    const float fastest_power = 0.5f * std::numeric_limits<float>::max();
+    struct Case {
+        std::string what;
+        const char* type;
+        std::string keys;
+        vector3 release_velocity;
+        double speed;  // of every cluster, along the release velocity
+    };
+    const Case cases[] = {
+        {"the largest share of a release a blast gave", "keeper", "num 3 directionalRelative 1e16",
+         vector3(1200, 1600, 0), kMaxClusterSpeed},
+        {"a release beyond the float range's square root", "bomblet", "num 2 directionalRelative 1",
+         vector3(0, -3e38f, 0), kMaxClusterSpeed},
+        {"a speed whose power would overflow", "sluggish", "num 2 directionalRelative 1", vector3(60, 80, 0),
+         static_cast<double>(fastest_power) * 1e-37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned before = world.scene().num_entities();
+        world.scene().launch_clusters(Clusters(c.keys, c.release_velocity, c.type));
+        const std::vector<GrenadeEntity*> clusters = NewGrenades(world, before);
+        ASSERT_EQ(clusters.size(), static_cast<std::size_t>(std::stoi(c.keys.substr(4))));
+        const double release = std::hypot(c.release_velocity.x, c.release_velocity.y);
+        for (GrenadeEntity* g : clusters) {
+            const vector3 v = g->soft_body()->get_velocity();
+            EXPECT_NEAR(std::hypot(v.x, v.y) / c.speed, 1.0, 1e-5);
+            EXPECT_NEAR(v.x / c.speed, c.release_velocity.x / release, 1e-5);
+            EXPECT_NEAR(v.y / c.speed, c.release_velocity.y / release, 1e-5);
+        }
+        // The keeper's clusters release theirs at the fastest speed again,
+        // turned around.
+        if (std::string(c.type) == "keeper") {
+            world.step();
+            for (GrenadeEntity* g : clusters)
+                if (!g->was_killed()) g->explodable_behavior()->explode();
+        }
+        world.step(30);
+        EXPECT_EQ(vo_test::NonFiniteIn(world.scene()), "");
+        Remove(NewGrenades(world, before), world);
     }
 }
 
