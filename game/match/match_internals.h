@@ -89,6 +89,10 @@ public:
     void set_world_rotation(float degrees) const { match_.set_world_rotation(degrees); }
     bool use_power_up(int kind, bool consume) const { return match_.use_power_up(kind, consume); }
     void process_health_changes() const { match_.process_health_changes(); }
+    void remove_lost_bodies() const { match_.remove_lost_bodies(); }
+    // One step of the acting slob's steering from these controls, as a
+    // computer player's step steers it (no pointer turns the aim first).
+    void steer(double dt, PlayerControls& controls) const { match_.control_active_slob(dt, controls); }
     std::string draw_random_item() const { return match_.draw_random_item(); }
     Entity* add_item(std::string const& path) const { return match_.add_item(path); }
     // The pick-up of an item by the slob of that index.

@@ -1,7 +1,9 @@
 // Data that loads is data that plays. Every value of the shipped weapons.info,
 // items.info and game_config.info in turn is replaced by 0, -1, a huge
-// number (2147483647 and 3e38), NaN, inf and a word, or removed; and a few
-// named media files go missing or stop decoding. Each such copy is either
+// number (2147483647, 3e38 and -3e38), NaN, inf and a word, or removed, and
+// set to each bound the game holds it to (the largest value it keeps as
+// written, on each side); and a few named media files go missing or stop
+// decoding. Each such copy is either
 // refused at load, with a defect line naming the key, or carried through
 // every read the match makes of it (each weapon thrown, flown until it goes
 // off and its clusters released; each item drawn, dropped and picked up;
@@ -16,15 +18,18 @@
 #include "engine/core/resources.h"
 #include "engine/scene/transform_behavior.h"
 #include "engine/visuals/font.h"
+#include "game/ai/player_controls.h"
 #include "game/app/characters.h"
 #include "game/behaviors/explodable.h"
 #include "game/behaviors/game_events.h"
 #include "game/behaviors/item.h"
+#include "game/behaviors/soft_body.h"
 #include "game/behaviors/soft_body_entities.h"
 #include "game/level/data_rules.h"
 #include "game/level/item_desc.h"
 #include "game/level/level_scene.h"
 #include "game/level/level_scene_internals.h"
+#include "game/level/weapon_desc.h"
 #include "game/match/match.h"
 #include "game/match/match_config.h"
 #include "game/match/match_internals.h"
@@ -47,12 +52,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -83,11 +92,12 @@ struct Mutant {
     std::string file;
     std::string key;     // as the findings name it ("grenade.maxVelocity", "parallaxLayers.layer[1].distance")
     std::string change;  // the new text of the value, or "removed"
+    bool bound = false;  // change is a bound the load holds the key to
     // The changed node: the position of each child on the way down.
     std::vector<std::size_t> place;
     ptree tree;
 
-    std::string name() const { return file + ": " + key + " " + change; }
+    std::string name() const { return file + ": " + key + " " + change + (bound ? " (its bound)" : ""); }
 
     // Makes the change in tree (a copy of the shipped file).
     void apply(ptree& into) const {
@@ -102,7 +112,8 @@ struct Mutant {
     }
 };
 
-const char* const kChanges[] = {"0", "-1", "2147483647", "3e38", "nan", "inf", "abc", "removed"};
+const char* const kChanges[] = {"0", "-1", "2147483647", "3e38", "-3e38", "nan", "inf", "abc", "removed"};
+constexpr std::size_t kNumChanges = sizeof kChanges / sizeof kChanges[0];
 
 // Every value of the file's tree (a node with text), changed in every way,
 // in file order.
@@ -121,7 +132,7 @@ std::vector<Mutant> MutantsOf(std::string const& file) {
                 place.push_back(position++);
                 if (!child.second.data().empty()) {
                     for (const char* change : kChanges) {
-                        Mutant m{file, key, change, place, shipped};
+                        Mutant m{file, key, change, false, place, shipped};
                         m.apply(m.tree);
                         out.push_back(std::move(m));
                     }
@@ -258,6 +269,7 @@ std::string Lines(std::vector<std::string> const& lines) {
 // What went wrong with one mutant: the game refusing it without naming the
 // key, the checker disagreeing, a throw, a number that is not finite.
 struct Outcome {
+    vo::DataFindings game;
     bool refused = false;
     // The game's reader took the value for missing (it does not read as its
     // type): it plays as the mutant that removes it.
@@ -272,10 +284,95 @@ bool ReadAsRemoved(vo::DataFindings const& game, Mutant const& m) {
     });
 }
 
+// A bound the game holds a key to, as a line of its load gives it, and the
+// way from it to the values the game keeps as written: -1 below it, +1
+// above it.
+struct Bound {
+    std::string text;
+    int inward = 0;
+};
+
+// The number text starts with, or NaN.
+double NumberAt(std::string const& text) {
+    char* end = nullptr;
+    double const value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? std::nan("") : value;
+}
+
+// Whether the load repairs the mutant's key ("<value> is out of range,
+// <used> used") or refuses it.
+bool HeldBack(vo::DataFindings const& game, Mutant const& m) {
+    for (std::string const& line : game.warnings)
+        if (NamesKey(line, m) && line.find(" is out of range, ") != std::string::npos) return true;
+    return std::any_of(game.defects.begin(), game.defects.end(),
+                       [&m](std::string const& line) { return NamesKey(line, m); });
+}
+
+// The bounds the lines of a load give for the mutant's key: the value a
+// repair uses ("3e+38 is out of range, 1e+16 used"), and the limit a
+// refusal names ("(at most 860 for this body)", "a number of at most 1e+06").
+std::vector<Bound> BoundsNamed(vo::DataFindings const& game, Mutant const& m) {
+    std::vector<Bound> out;
+    double const value = NumberAt(m.change);
+    for (std::string const& line : game.warnings) {
+        std::string const repaired = " is out of range, ";
+        std::size_t const at = line.find(repaired);
+        if (!NamesKey(line, m) || at == std::string::npos || std::isnan(value)) continue;
+        std::size_t const begin = at + repaired.size();
+        std::string const used = line.substr(begin, line.rfind(" used") - begin);
+        double const bound = NumberAt(used);
+        if (!std::isnan(bound) && bound != value) out.push_back(Bound{used, value > bound ? -1 : 1});
+    }
+    for (std::string const& line : game.defects) {
+        if (!NamesKey(line, m)) continue;
+        for (const char* limit : {"(at most ", "of at most ", "(at least ", "of at least "}) {
+            std::size_t const at = line.find(limit);
+            if (at == std::string::npos) continue;
+            std::size_t const begin = at + std::strlen(limit);
+            std::string const text = line.substr(begin, line.find_first_of(" )", begin) - begin);
+            if (!std::isnan(NumberAt(text))) out.push_back(Bound{text, std::strstr(limit, "most") ? -1 : 1});
+        }
+    }
+    return out;
+}
+
+// What became of a bound: kept as written (at out), refused together with
+// the other keys as shipped (a rule of several keys: it is no bound of the
+// key alone then), or not kept anywhere near it.
+enum class BoundKept { kept, refused_with_others, not_kept };
+
+// The mutant of m's key at the bound, the largest value the game keeps as
+// written: the bound as the line shows it (six digits), moved inward one
+// float step at a time, for at most 64 steps, until the load neither
+// repairs nor refuses it.
+BoundKept AtBound(Mutant const& m, Bound const& bound, Mutant& out) {
+    ptree const shipped = Shipped(m.file);
+    float value = static_cast<float>(NumberAt(bound.text));
+    std::string text = bound.text;
+    for (int step = 0; step < 64; ++step) {
+        Mutant candidate{m.file, m.key, text, true, m.place, shipped};
+        candidate.apply(candidate.tree);
+        Trees trees;
+        trees.of(m.file) = candidate.tree;
+        vo::DataFindings const found = GameLoad(trees);
+        if (!HeldBack(found, candidate)) {
+            if (!found.defects.empty()) return BoundKept::refused_with_others;
+            out = std::move(candidate);
+            return BoundKept::kept;
+        }
+        value = std::nextafter(value, static_cast<float>(bound.inward) * std::numeric_limits<float>::infinity());
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.9g", static_cast<double>(value));
+        text = shown;
+    }
+    return BoundKept::not_kept;
+}
+
 // The load of a mutant by the game and by the checker, compared.
 Outcome Load(Mutant const& m, Trees const& t, check::Checker& checker) {
     Outcome out;
-    vo::DataFindings const game = GameLoad(t);
+    out.game = GameLoad(t);
+    vo::DataFindings const& game = out.game;
     out.refused = !game.defects.empty();
     out.read_as_removed = ReadAsRemoved(game, m);
     if (out.refused && std::none_of(game.defects.begin(), game.defects.end(),
@@ -296,15 +393,17 @@ Outcome Load(Mutant const& m, Trees const& t, check::Checker& checker) {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// Steps the match's scene and takes in the slobs' health as the match's
-// step does, checking after every step that everything is finite. Stops
-// early once done (when given) says so, asked before each step.
+// Steps the match's scene, takes in the slobs' health and takes out the
+// bodies lost beyond the level as the match's step does, checking after
+// every step that everything is finite. Stops early once done (when given)
+// says so, asked before each step.
 std::string StepScene(vo::Match& match, int steps, std::function<bool()> const& done = nullptr) {
     vo::MatchInternals inside(match);
     vo::LevelScene& scene = inside.scene();
     for (int i = 0; i < steps; ++i) {
         if (done && done()) break;
         scene.update(kStep);
+        inside.remove_lost_bodies();
         inside.process_health_changes();
         std::string const not_finite = vo_test::NonFiniteIn(scene);
         if (!not_finite.empty()) return not_finite + " is not finite after " + std::to_string(i + 1) + " steps";
@@ -360,13 +459,53 @@ bool ThrowChanged(ptree const& weapons, ptree const& shipped, std::string const&
     return !cluster.empty() && desc.get<int>("cluster.num", 0) > 0 && ThrowChanged(weapons, shipped, cluster);
 }
 
+// Each changed weapon whose grenade releases clusters, released from a body
+// as fast as a blast makes it: its grenade flying at the fastest throw the
+// game makes and pushed on by the strongest blast, a step later, where
+// nothing touches it (2,667 units a second). The clusters leave from above
+// the first slob, into the slobs and the rock, and clusters of clusters go
+// on from their own speeds.
+std::string ReleaseAtBlastSpeed(vo::Match& match, ptree const& shipped, std::vector<std::string> const& names) {
+    vo::LevelScene& scene = vo::Inspect(match).scene();
+    ptree const& weapons = scene.weapons;
+    vo::vector3 const away(0.0f, 1000.0f, 0.0f);  // far off the level's disc
+    std::vector<std::pair<std::string, vo::GrenadeEntity*>> pushed;
+    for (std::string const& name : names) {
+        if (!ThrowChanged(weapons, shipped, name) || Part(weapons, name).get<int>("cluster.num", 0) <= 0) continue;
+        auto* grenade =
+            dynamic_cast<vo::GrenadeEntity*>(scene.throw_grenade(name, away, vo::vector3(), 0.0f, 1.0, nullptr));
+        if (!grenade) continue;  // clusters only: they leave at the throw's speed, flown before
+        grenade->update(0.0f);   // its body where it was thrown
+        float const along = vo::kMaxThrowSpeed / std::sqrt(2.0f);
+        grenade->soft_body()->set_velocity(vo::vector3(along, along, 0.0f), false);
+        vo::vector3 const blast(away.x - 0.1f, away.y - 0.1f, 0.0f);
+        grenade->soft_body_behavior()->handle_game_event(vo::ExplosionEvent(blast, 1.0f, 0.0f, vo::kMaxBlastForce));
+        pushed.emplace_back(name, grenade);
+    }
+    if (pushed.empty()) return std::string();
+    std::string fault = StepScene(match, 1);
+    vo::vector3 const at = AboveFirstSlob(match);
+    for (auto const& grenade : pushed) {
+        if (!fault.empty()) break;
+        vo::ClusterDesc release;
+        release.description = Part(Part(weapons, grenade.first), "cluster");
+        release.position = at;
+        release.velocity = grenade.second->soft_body()->get_velocity();
+        grenade.second->kill_entity();
+        scene.launch_clusters(release);
+    }
+    if (fault.empty()) fault = StepScene(match, kUnderSanitizers ? 16 : 30);
+    ClearThrown(scene);
+    return fault.empty() ? fault : fault + " after a release at the speed of the strongest blast";
+}
+
 // Every read the match makes of what changed in weapons.info, on the
 // running match: the weapon buttons (icons, counts, the info box), each
 // weapon the match throws whose reads changed thrown and flown until it
 // goes off (set off where it is after a second and a half, half a second
 // under the sanitizers), each changed explosion type set off (a dying
 // slob's among them), the clusters released, the bodies stepped for half a
-// second.
+// second; then the clusters released at the speed of the strongest blast.
 std::string PlayWeapons(vo::Match& match, ptree const& shipped, vo::SmartPtr<vo::Font> const& font) {
     vo::LevelScene& scene = vo::Inspect(match).scene();
     ptree const& weapons = scene.weapons;
@@ -391,8 +530,10 @@ std::string PlayWeapons(vo::Match& match, ptree const& shipped, vo::SmartPtr<vo:
     std::vector<vo::Entity*> thrown;
     for (std::string const& name : names) {
         if (!ThrowChanged(weapons, shipped, name)) continue;
-        if (vo::Entity* grenade = scene.throw_grenade(name, at, vo::vector3(1.0f, 1.0f, 0.0f), 1.0f, 1.0, nullptr))
+        if (vo::Entity* grenade = scene.throw_grenade(name, at, vo::vector3(1.0f, 1.0f, 0.0f), 1.0f, 1.0, nullptr)) {
+            grenade->update(0.0f);  // its body where it was thrown, as the match's throw does
             thrown.push_back(grenade);
+        }
     }
     // The throws fly (a clusters-only weapon's clusters among them) until
     // their triggers set them off, for a bounded time; what is still
@@ -416,7 +557,7 @@ std::string PlayWeapons(vo::Match& match, ptree const& shipped, vo::SmartPtr<vo:
     // the plain build long enough to see the clusters fly.
     std::string const fault = StepScene(match, kUnderSanitizers ? 16 : 30);
     ClearThrown(scene);
-    return fault;
+    return fault.empty() ? ReleaseAtBlastSpeed(match, shipped, names) : fault;
 }
 
 // Every read the match makes of what changed in items.info: a first turn's
@@ -463,8 +604,12 @@ void RunMutants(std::vector<Mutant> const& mutants, Play const& play, double han
     HangWatch watch(hang_seconds);
     // QV_MUTANT=<text> runs only the mutants whose name holds the text.
     const char* only = std::getenv("QV_MUTANT");
-    int refused = 0, accepted = 0, played = 0, failed = 0;
-    for (Mutant const& m : mutants) {
+    int refused = 0, accepted = 0, played = 0, failed = 0, bounds = 0;
+    // The mutants, and after them each bound their loads gave.
+    std::vector<Mutant> work = mutants;
+    std::set<std::string> bounds_seen;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        Mutant const m = work[i];
         if (only && m.name().find(only) == std::string::npos) continue;
         SCOPED_TRACE(m.name());
         watch.start(m.name());
@@ -475,6 +620,20 @@ void RunMutants(std::vector<Mutant> const& mutants, Play const& play, double han
         {
             QuietOutput quiet;
             outcome = Load(m, trees, checker);
+            for (Bound const& bound : m.bound ? std::vector<Bound>() : BoundsNamed(outcome.game, m)) {
+                if (!bounds_seen.insert(m.key + " " + bound.text).second) continue;
+                Mutant at;
+                BoundKept const kept = AtBound(m, bound, at);
+                if (kept == BoundKept::kept) {
+                    if (std::find(std::begin(kChanges), std::end(kChanges), at.change) == std::end(kChanges)) {
+                        work.push_back(std::move(at));
+                        ++bounds;
+                    }
+                } else if (kept == BoundKept::not_kept) {
+                    outcome.faults.push_back("the bound " + bound.text +
+                                             " is not kept as written, nor any value within 64 float steps of it");
+                }
+            }
             if (outcome.refused || !outcome.read_as_removed) {
                 try {
                     fault = play(m, trees, outcome.refused);
@@ -492,7 +651,7 @@ void RunMutants(std::vector<Mutant> const& mutants, Play const& play, double han
         if (!outcome.faults.empty()) ++failed;
     }
     std::cout << "MUTANTS " << (mutants.empty() ? "" : mutants.front().file) << ": " << mutants.size()
-              << " mutants, " << refused << " refused at load, " << accepted << " accepted (" << played
+              << " mutants and " << bounds << " bounds, " << refused << " refused at load, " << accepted << " accepted (" << played
               << " read as changed, the others as if removed), " << failed << " failed"
               << std::endl;
 }
@@ -505,15 +664,18 @@ TEST(DataMutants, OfWeaponsInfoAreRefusedOrPlayed) {
     vo::LevelSceneInternals scene(vo::Inspect(env.match()).scene());
     ptree const shipped = scene.weapons();
     int plays = 0;
+    bool spoilt = false;
     RunMutants(
         MutantsOf("weapons.info"),
         [&](Mutant const&, Trees& t, bool refused) {
             if (refused) return std::string();
-            // A fresh match now and then: blasts carve the level and move the slobs.
-            if (++plays % 40 == 0) Start(env);
+            // A fresh match now and then: blasts carve the level and move the
+            // slobs; and after a fault, which leaves what is not finite.
+            if (++plays % 40 == 0 || spoilt) Start(env);
             scene.weapons() = t.weapons;
             std::string const fault = PlayWeapons(env.match(), shipped, font);
             scene.weapons() = shipped;
+            spoilt = !fault.empty();
             return fault;
         },
         60.0);
@@ -536,10 +698,10 @@ TEST(DataMutants, OfItemsInfoAreRefusedOrPlayed) {
         60.0);
 }
 
-// A human turn of the first slob: the aim turned with the pad, a walk, a
-// jump, the view panned and zoomed, a throw charged for half a second,
-// then the grenade's flight and blast. Checks after every step that
-// everything is finite.
+// A human turn of the first slob: the aim turned with the pad, then held
+// for two seconds as a computer player holds it, a walk, a jump, the view
+// panned and zoomed, a throw charged for half a second, then the grenade's
+// flight and blast. Checks after every step that everything is finite.
 // The first turn must come within wait_steps; with ask_for_turn false the
 // steps are only played, whether it comes or not.
 std::string PlayFirstTurn(GameEnvironment& env, vo_test::ScriptedDevices& devices, int wait_steps, bool ask_for_turn) {
@@ -567,6 +729,20 @@ std::string PlayFirstTurn(GameEnvironment& env, vo_test::ScriptedDevices& device
     devices.now.joystick_axes[2] = 1.0f;  // turns the aim
     std::string fault = run(10);
     devices.now.joystick_axes[2] = 0.0f;
+    // The aim held for two seconds as a computer player holds it: between
+    // its steps nothing turns the aim back to the pointer, and every step
+    // adds to the angle. The turn control alone runs these steps, so that
+    // the rest of the turn plays as it would.
+    vo::MatchInternals inside(match);
+    vo::PlayerControls held;
+    for (int i = 0; i < 120 && fault.empty(); ++i) {
+        held.end_step();
+        held.set(vo::PlayerAction::aim, 1.0f);
+        inside.steer(kStep, held);
+        std::string const not_finite = vo_test::NonFiniteIn(scene);
+        if (!not_finite.empty())
+            fault = not_finite + " is not finite after a computer's aim held for " + std::to_string(i + 1) + " steps";
+    }
     devices.hold(vo::KEY_D, true);
     if (fault.empty()) fault = run(20);
     devices.hold(vo::KEY_W, true);
@@ -625,9 +801,11 @@ void RunGameConfigMutants(int part, int parts) {
     };
     std::vector<Mutant> const all = MutantsOf("game_config.info");
     if (!kUnderSanitizers) {
+        // Every change of a key in one part, so that the bounds it gives are
+        // played once.
         std::vector<Mutant> mine;
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (static_cast<int>(i % static_cast<std::size_t>(parts)) == part) mine.push_back(all[i]);
+            if (static_cast<int>(i / kNumChanges % static_cast<std::size_t>(parts)) == part) mine.push_back(all[i]);
         RunMutants(mine, [&](Mutant const&, Trees& t, bool refused) { return play(t.game_config, refused); }, 60.0);
         return;
     }
@@ -637,7 +815,7 @@ void RunGameConfigMutants(int part, int parts) {
     // The later nodes change first, so that a removal leaves the places of
     // the nodes before it as they were.
     HangWatch watch(120.0);
-    for (std::size_t k = 0; k < sizeof kChanges / sizeof kChanges[0]; ++k) {
+    for (std::size_t k = 0; k < kNumChanges; ++k) {
         std::string const change = kChanges[k];
         if (static_cast<int>(k % static_cast<std::size_t>(parts)) != part) continue;
         std::vector<Mutant const*> changes;

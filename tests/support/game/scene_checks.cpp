@@ -1,6 +1,7 @@
 #include "support/game/scene_checks.h"
 
 #include "engine/physics/soft_body.h"
+#include "game/behaviors/aim.h"
 #include "game/behaviors/fluid_behavior.h"
 #include "game/level/fluid.h"
 #include "game/level/level_scene.h"
@@ -21,6 +22,8 @@ std::string NonFiniteIn(vo::LevelScene& scene) {
                 if (!Finite(particles.position(p)) || !Finite(particles.velocity(p))) return "a fluid particle";
             continue;
         }
+        if (vo::behaviors::Aim const* aim = vo::AimOf(entity))
+            if (!std::isfinite(aim->angle()) || !Finite(aim->aim_vector())) return "the aim of a slob";
         vo::SoftBody* body = vo::BodyOf(entity);
         if (!body) continue;
         bool finite = true;
