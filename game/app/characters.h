@@ -102,7 +102,7 @@ std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character);
 // Throws the INFO reader's error when the voice file cannot be read.
 std::vector<std::string> ScreamFiles(std::string const& voice_path);
 
-struct DataFiles;     // game/level/data_rules.h
+struct DataFiles;     // game/level/data_files.h
 struct DataFindings;  // game/level/data_findings.h
 
 // What a match reads of a character that plays, as the data checker names

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -226,12 +227,6 @@ double ChainShare(std::string const& weapon, std::map<std::string, std::string> 
 }
 
 }  // namespace
-
-std::string FileFault(FileState state, std::string const& kind, std::string const& name) {
-    if (state == FileState::missing) return "no " + kind + " file '" + name + "'";
-    if (state == FileState::does_not_load) return kind + " file '" + name + "' does not decode";
-    return std::string();
-}
 
 DataFiles InstalledDataFiles() {
     // Each check loads the file as its first use would, through the same
