@@ -492,6 +492,24 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
     return out.take();
 }
 
+DataFindings IngameStylesFindings(ptree const& styles, DataFiles const& files) {
+    Findings out("ingame_widget_styles.info");
+    for (auto const& group : styles) {
+        if (group.first == "general") continue;  // settings, not styles
+        if (group.first == "worldRotateIconImage") {
+            CheckImage(out, group.second, group.first, files);
+            continue;
+        }
+        for (auto const& style : group.second) {
+            for (auto const& entry : style.second) {
+                if (entry.first == "image")
+                    CheckImage(out, entry.second, group.first + "." + style.first + ".image", files);
+            }
+        }
+    }
+    return out.take();
+}
+
 void WarnAndRefuse(DataFindings const& findings) {
     for (std::string const& line : findings.warnings) std::cout << "WARNING: " << line << std::endl;
     if (findings.defects.empty()) return;

@@ -84,6 +84,13 @@ DataFindings ItemsFindings(boost::property_tree::ptree const& items, boost::prop
 DataFindings GameConfigFindings(boost::property_tree::ptree const& game_config, DataFiles const& files,
                                 bool slob_texture_drawn);
 
+// "ingame_widget_styles.info", the looks of the match's head-up display:
+// the images of its styles ("<group>.<style>.image", every style of every
+// group but "general") and the world-rotate icon ("worldRotateIconImage"),
+// each on a texture that loads, with frames that read. The display is
+// built at the first match start, from the files checked then.
+DataFindings IngameStylesFindings(boost::property_tree::ptree const& styles, DataFiles const& files);
+
 // Prints every warning as a line "WARNING: <warning>" on standard output,
 // then throws Error listing every defect, one per line, when there are any.
 void WarnAndRefuse(DataFindings const& findings);

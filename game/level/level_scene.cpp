@@ -62,12 +62,16 @@ LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOf
 }
 
 void LevelScene::check_match_data(bool mines_laid, bool cpu_plays) const {
-    // The files were decoded at construction and are found in the resource
-    // managers now; one that went missing since is refused here.
+    // The files of the weapons and items were decoded at construction and
+    // are found in the resource managers now; one that went missing since is
+    // refused here. The files the code names for a match and the pictures of
+    // the head-up display are first decoded here, and kept for their first
+    // use.
     const DataFiles files = InstalledDataFiles();
     DataFindings findings = WeaponsFindings(weapons, mines_laid, cpu_plays, files);
     findings.append(ItemsFindings(items, weapons, files));
     findings.append(MatchFileFindings(files));
+    findings.append(IngameStylesFindings(GetConfig("ingame_widget_styles.info"), files));
     std::vector<std::string>& warnings = findings.warnings;
     warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
                                   [this](const std::string& line) {

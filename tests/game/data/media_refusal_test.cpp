@@ -177,11 +177,7 @@ TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
                 }
                 std::string const said = testing::internal::GetCapturedStdout();
                 EXPECT_TRUE(refused) << "the match started";
-                // The load rules' line, or the resource manager's error.
-                EXPECT_TRUE(said.find(fault) != std::string::npos ||
-                            said.find("Resource not found for key " + name) != std::string::npos)
-                    << "the refusal does not name the file:\n"
-                    << said;
+                EXPECT_NE(said.find(fault), std::string::npos) << "the refusal does not name the file:\n" << said;
                 match_refused += refused ? 1 : 0;
             }
         }
