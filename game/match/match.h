@@ -237,7 +237,9 @@ public:
     // Starts a match on the level of the last preview's seed with a copy of
     // settings; the first team is drawn at random when asked. A set-up with
     // fewer than two teams or a team without members is refused with Error
-    // before anything changes. A failing step prints its error and raises
+    // before anything changes. A failing step prints its error on standard
+    // output, and on standard error as "quorvane: match start failed: "
+    // followed by it, as a failed start-up reports its cause, and raises
     // "Coulnd't complete Match::start_match. Some error occurred.".
     void start_match(MatchSettings const& settings, bool random_start_team);
     // The strength of the computer players: 0 easy, 1 normal, 2 hard.

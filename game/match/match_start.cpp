@@ -9,6 +9,7 @@
 #include "engine/physics/physics_handler.h"
 #include "engine/sfml/engine.h"
 #include "engine/widgets/widget.h"
+#include "game/app/console_report.h"
 #include "game/camera/action_camera_controller.h"
 #include "game/level/data_findings.h"
 #include "game/level/data_rules.h"
@@ -73,6 +74,9 @@ void Match::start_match(MatchSettings const& settings, bool random_start_team) {
         start_match_steps(settings, random_start_team);
     } catch (Error const& e) {
         std::cout << e.message() << std::endl;
+        // The error raised below says nothing of the cause, and standard
+        // error is where launchers and logs look for it.
+        ReportToStandardError(std::string("match start failed: ") + e.message());
         throw Error("Coulnd't complete Match::start_match. Some error occurred.");
     }
 }
