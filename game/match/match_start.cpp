@@ -44,7 +44,7 @@ void CheckPlayable(MatchSettings const& settings) {
 }  // namespace
 
 void Match::show_level_preview(int seed, float aspect) {
-    load_config(false);
+    load_config();
     turn_tweens_.clear();
     // A match left paused must not stay paused in the preview (entering the
     // preview ends a wait the match was left in).
@@ -82,7 +82,7 @@ void Match::start_match(MatchSettings const& settings, bool random_start_team) {
 }
 
 void Match::start_match_steps(MatchSettings const& settings, bool random_start_team) {
-    load_config(false);
+    load_config();
     const std::vector<bool>& cpu = settings.cpu_controlled();
     scene_.check_match_data(config_->numMines > 0, std::find(cpu.begin(), cpu.end(), true) != cpu.end());
     // The slob textures and screams of the characters that play.
