@@ -40,16 +40,6 @@ const ptree& ChildAtPathOrEmpty(const ptree& tree, const std::string& path) {
     return child ? *child : empty;
 }
 
-// Most swings of one explosion's camera shake: a count read from the
-// configuration beyond this would only pile up tweens.
-constexpr float kMaxShakeCount = 1000.0f;
-
-int ShakeCount(float iterations) {
-    if (!(iterations >= 1.0f)) return 0;  // no shake (also for NaN)
-    if (iterations > kMaxShakeCount) return static_cast<int>(kMaxShakeCount);
-    return static_cast<int>(iterations);
-}
-
 }  // namespace
 
 LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOfConfig("items.info")) {
@@ -220,7 +210,7 @@ Entity* LevelScene::create_explosion(const vector3& position, const ptree& type,
         vector3 away(eye.x - position.x, eye.y - position.y, eye.z - position.z);
         NormalizeVector3(away, away);
         away *= config.camera.explosionShakeAmplitude;
-        controller->shake(away, ShakeCount(config.camera.explosionShakeIterations), config.camera.explosionShakeTime,
+        controller->shake(away, ShakeSwings(config.camera.explosionShakeIterations), config.camera.explosionShakeTime,
                           config.camera.explosionShakeDamping);
     }
     return explosion;
