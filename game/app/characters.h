@@ -112,4 +112,13 @@ struct DataFindings;  // game/level/data_findings.h
 // cannot be read), each missing or not decoding.
 DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles const& files);
 
+// The screams of the voice file of character[index], read from
+// config_folder, as a match and the data checker hold them: a voice file
+// that cannot be read is refused at "characters.info:
+// character[<index>].voiceFile", each scream that is missing or does not
+// decode at "<voice file>: screams.file". A voice file that lists no scream
+// is a warning ("<voice file>: screams").
+DataFindings VoiceFileFindings(int index, std::string const& voice_file, std::string const& config_folder,
+                               DataFiles const& files);
+
 }  // namespace vo
