@@ -6,12 +6,15 @@
 #include "engine/core/info_file.h"
 #include "engine/core/path_provider.h"
 #include "engine/core/resources.h"
+#include "game/level/data_files.h"
 #include "game/level/data_findings.h"
-#include "game/level/data_rules.h"
 #include "game/level/named_files.h"
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <exception>
+#include <string>
+#include <vector>
 
 namespace vo {
 
@@ -46,6 +49,9 @@ CharacterList& Characters() {
     static CharacterList list;
     return list;
 }
+
+// The key of a character's entry in the findings' lines.
+std::string CharacterKey(int index) { return "character[" + std::to_string(index) + "]"; }
 
 }  // namespace
 
@@ -106,30 +112,38 @@ CharacterDesc const& GetCharacter(unsigned index) { return Characters().handler.
 unsigned NumCharacters() { return Characters().handler.size(); }
 
 DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles const& files) {
-    const std::string key = "character[" + std::to_string(character.index) + "]";
     Findings entry("characters.info");
     if (!character.textureName.empty()) {
         const std::string fault = FileFault(files.texture(character.textureName), "texture", character.textureName);
-        if (!fault.empty()) entry.refuse(key + ".textureName", fault);
+        if (!fault.empty()) entry.refuse(CharacterKey(character.index) + ".textureName", fault);
     }
     DataFindings found = entry.take();
     if (character.voiceFile.empty()) return found;
+    // A voice that lists no scream plays silent: the data checker warns of
+    // it, the match does not.
+    DataFindings const voice =
+        VoiceFileFindings(character.index, character.voiceFile, PathProvider::get_path(1), files);
+    found.append(DataFindings{voice.defects, {}});
+    return found;
+}
+
+DataFindings VoiceFileFindings(int index, std::string const& voice_file, std::string const& config_folder,
+                               DataFiles const& files) {
     std::vector<std::string> screams;
     try {
-        screams = ScreamFiles(PathProvider::get_path(1) + character.voiceFile);
+        screams = ScreamFiles(config_folder + voice_file);
     } catch (std::exception const& e) {
         Findings unread("characters.info");
-        unread.refuse(key + ".voiceFile", "'" + character.voiceFile + "' cannot be read: " + e.what());
-        found.append(unread.take());
-        return found;
+        unread.refuse(CharacterKey(index) + ".voiceFile", "'" + voice_file + "' cannot be read: " + e.what());
+        return unread.take();
     }
-    Findings voice(character.voiceFile);
+    Findings voice(voice_file);
+    if (screams.empty()) voice.note("screams", "lists no scream: the character's slobs stay silent");
     for (const std::string& scream : screams) {
         const std::string fault = FileFault(files.sound(scream), "sound", scream);
         if (!fault.empty()) voice.refuse("screams.file", fault);
     }
-    found.append(voice.take());
-    return found;
+    return voice.take();
 }
 
 std::vector<std::string> ScreamFiles(std::string const& voice_path) {

@@ -102,7 +102,7 @@ std::vector<SmartPtr<SoundBuffer>> LoadScreams(CharacterDesc const& character);
 // Throws the INFO reader's error when the voice file cannot be read.
 std::vector<std::string> ScreamFiles(std::string const& voice_path);
 
-struct DataFiles;     // game/level/data_rules.h
+struct DataFiles;     // game/level/data_files.h
 struct DataFindings;  // game/level/data_findings.h
 
 // What a match reads of a character that plays, as the data checker names
@@ -111,5 +111,14 @@ struct DataFindings;  // game/level/data_findings.h
 // voice file ("<voice file>: screams.file", or its "voiceFile" when the file
 // cannot be read), each missing or not decoding.
 DataFindings CharacterFileFindings(CharacterDesc const& character, DataFiles const& files);
+
+// The screams of the voice file of character[index], read from
+// config_folder, as a match and the data checker hold them: a voice file
+// that cannot be read is refused at "characters.info:
+// character[<index>].voiceFile", each scream that is missing or does not
+// decode at "<voice file>: screams.file". A voice file that lists no scream
+// is a warning ("<voice file>: screams").
+DataFindings VoiceFileFindings(int index, std::string const& voice_file, std::string const& config_folder,
+                               DataFiles const& files);
 
 }  // namespace vo

@@ -20,6 +20,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -229,12 +230,6 @@ ChainCount ChainGrenades(std::string const& weapon, std::map<std::string, std::s
 }
 
 }  // namespace
-
-std::string FileFault(FileState state, std::string const& kind, std::string const& name) {
-    if (state == FileState::missing) return "no " + kind + " file '" + name + "'";
-    if (state == FileState::does_not_load) return kind + " file '" + name + "' does not decode";
-    return std::string();
-}
 
 DataFiles InstalledDataFiles() {
     // Each check loads the file as its first use would, through the same
@@ -485,6 +480,24 @@ DataFindings GameConfigFindings(ptree const& config, DataFiles const& files, boo
     counts.lava.num_sub_circles_per_field =
         config.get("randLava.numSubCirclesPerField", counts.lava.num_sub_circles_per_field);
     for (auto const& fault : LevelGenerationCountFaults(counts)) out.refuse(fault.first, fault.second);
+    return out.take();
+}
+
+DataFindings IngameStylesFindings(ptree const& styles, DataFiles const& files) {
+    Findings out("ingame_widget_styles.info");
+    for (auto const& group : styles) {
+        if (group.first == "general") continue;  // settings, not styles
+        if (group.first == "worldRotateIconImage") {
+            CheckImage(out, group.second, group.first, files);
+            continue;
+        }
+        for (auto const& style : group.second) {
+            for (auto const& entry : style.second) {
+                if (entry.first == "image")
+                    CheckImage(out, entry.second, group.first + "." + style.first + ".image", files);
+            }
+        }
+    }
     return out.take();
 }
 

@@ -11,37 +11,15 @@
 // (weapon_desc.h, item_desc.h) and report what it defaults and repairs. The
 // data checker runs the same functions over the shipped data.
 
+#include "game/level/data_files.h"
 #include "game/level/data_findings.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace vo {
-
-// What a named data file is to the game: one it loads, none at all, or one
-// that is there but does not load (a sound or picture that does not decode).
-enum class FileState { loads, missing, does_not_load };
-
-// The state of a named file: a texture relative to the textures folder, a
-// sound relative to the sounds folder, a font relative to the fonts folder
-// (the match's bitmap font; truetype: a TrueType font). font_texture: the
-// texture a bitmap font's description names, empty when it names none or
-// does not read.
-struct DataFiles {
-    std::function<FileState(std::string const&)> texture;
-    std::function<FileState(std::string const&)> sound;
-    std::function<FileState(std::string const&)> font;
-    std::function<FileState(std::string const&)> truetype;
-    std::function<std::string(std::string const&)> font_texture;
-};
-
-// What is wrong with a named file of the kind ("texture", "sound", "font")
-// in the state found: "no <kind> file '<name>'" or "<kind> file '<name>'
-// does not decode"; empty for a file that loads.
-std::string FileFault(FileState state, std::string const& kind, std::string const& name);
 
 // The folders registered with the path provider (ids 4, 11 and 3). Textures
 // and sounds are loaded into the game's resource managers, where their
@@ -105,6 +83,13 @@ DataFindings ItemsFindings(boost::property_tree::ptree const& items, boost::prop
 // values the match clamps when it reads them are not defects here.
 DataFindings GameConfigFindings(boost::property_tree::ptree const& game_config, DataFiles const& files,
                                 bool slob_texture_drawn);
+
+// "ingame_widget_styles.info", the looks of the match's head-up display:
+// the images of its styles ("<group>.<style>.image", every style of every
+// group but "general") and the world-rotate icon ("worldRotateIconImage"),
+// each on a texture that loads, with frames that read. The display is
+// built at the first match start, from the files checked then.
+DataFindings IngameStylesFindings(boost::property_tree::ptree const& styles, DataFiles const& files);
 
 // Prints every warning as a line "WARNING: <warning>" on standard output,
 // then throws Error listing every defect, one per line, when there are any.

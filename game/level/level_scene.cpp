@@ -40,16 +40,6 @@ const ptree& ChildAtPathOrEmpty(const ptree& tree, const std::string& path) {
     return child ? *child : empty;
 }
 
-// Most swings of one explosion's camera shake: a count read from the
-// configuration beyond this would only pile up tweens.
-constexpr float kMaxShakeCount = 1000.0f;
-
-int ShakeCount(float iterations) {
-    if (!(iterations >= 1.0f)) return 0;  // no shake (also for NaN)
-    if (iterations > kMaxShakeCount) return static_cast<int>(kMaxShakeCount);
-    return static_cast<int>(iterations);
-}
-
 }  // namespace
 
 LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOfConfig("items.info")) {
@@ -62,12 +52,16 @@ LevelScene::LevelScene() : weapons_(CopyOfConfig("weapons.info")), items_(CopyOf
 }
 
 void LevelScene::check_match_data(bool mines_laid, bool cpu_plays) const {
-    // The files were decoded at construction and are found in the resource
-    // managers now; one that went missing since is refused here.
+    // The files of the weapons and items were decoded at construction and
+    // are found in the resource managers now; one that went missing since is
+    // refused here. The files the code names for a match and the pictures of
+    // the head-up display are first decoded here, and kept for their first
+    // use.
     const DataFiles files = InstalledDataFiles();
     DataFindings findings = WeaponsFindings(weapons, mines_laid, cpu_plays, files);
     findings.append(ItemsFindings(items, weapons, files));
     findings.append(MatchFileFindings(files));
+    findings.append(IngameStylesFindings(GetConfig("ingame_widget_styles.info"), files));
     std::vector<std::string>& warnings = findings.warnings;
     warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
                                   [this](const std::string& line) {
@@ -216,7 +210,7 @@ Entity* LevelScene::create_explosion(const vector3& position, const ptree& type,
         vector3 away(eye.x - position.x, eye.y - position.y, eye.z - position.z);
         NormalizeVector3(away, away);
         away *= config.camera.explosionShakeAmplitude;
-        controller->shake(away, ShakeCount(config.camera.explosionShakeIterations), config.camera.explosionShakeTime,
+        controller->shake(away, ShakeSwings(config.camera.explosionShakeIterations), config.camera.explosionShakeTime,
                           config.camera.explosionShakeDamping);
     }
     return explosion;

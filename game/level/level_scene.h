@@ -41,9 +41,10 @@ public:
     // Run when a match starts: refuses, with the same Error, weapons that a
     // match cannot be played with ("mine" must be throwable when it lays
     // mines, "grenade" when a computer team plays: its player throws that
-    // weapon), and every file that the two files or the code name for a
-    // match (named_files.h) that is missing or does not decode. Prints the
-    // warnings the construction did not.
+    // weapon), and every file that the two files, the code (named_files.h)
+    // or the head-up display's styles ("ingame_widget_styles.info") name for
+    // a match that is missing or does not decode. Prints the warnings the
+    // construction did not.
     void check_match_data(bool mines_laid, bool cpu_plays) const;
     ~LevelScene() override;
 

@@ -1,8 +1,8 @@
 #include "game/level/named_files.h"
 
 #include "engine/physics/soft_body_desc.h"
+#include "game/level/data_files.h"
 #include "game/level/data_findings.h"
-#include "game/level/data_rules.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -17,7 +17,7 @@
 
 namespace vo {
 
-struct DataFiles;     // game/level/data_rules.h
+struct DataFiles;     // game/level/data_files.h
 struct DataFindings;  // game/level/data_findings.h
 
 namespace media {

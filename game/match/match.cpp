@@ -24,8 +24,28 @@
 #include <boost/signals2/connection.hpp>
 
 #include <iostream>
+#include <string>
 
 namespace vo {
+
+namespace {
+
+std::string ConfigPath() { return PathProvider::get_path(1) + MatchConfig::FILE_NAME; }
+
+// The load rules: what the match demands of the file later (the files it
+// names, the slobs' body) fails at the load, naming the key. The slobs of a
+// character without a texture draw with the slob body's.
+MatchConfig::Check ConfigRules() {
+    bool slob_texture_drawn = false;
+    for (unsigned i = 0; i < NumCharacters(); ++i) {
+        if (GetCharacter(i).textureName.empty()) slob_texture_drawn = true;
+    }
+    return [slob_texture_drawn](const ptree& fresh) {
+        WarnAndRefuse(GameConfigFindings(fresh, InstalledDataFiles(), slob_texture_drawn));
+    };
+}
+
+}  // namespace
 
 SlobRecord::SlobRecord(Entity* entity_, int team_, int member_)
     : entity(entity_), team(team_), member(member_), voice(Engine::instance().create_sound()) {}
@@ -159,25 +179,17 @@ void Match::serialize() { WriteLevelSnapshot(snapshot_buffer_, *level_); }
 
 void Match::deserialize() { ReadLevelSnapshot(snapshot_buffer_, *level_); }
 
-void Match::load_config(bool during_play) {
-    const std::string path = PathProvider::get_path(1) + MatchConfig::FILE_NAME;
-    // The load rules: what the match demands of the file later (the files
-    // it names, the slobs' body) fails here, naming the key. The slobs of a
-    // character without a texture draw with the slob body's.
-    bool slob_texture_drawn = false;
-    for (unsigned i = 0; i < NumCharacters(); ++i) {
-        if (GetCharacter(i).textureName.empty()) slob_texture_drawn = true;
-    }
-    const MatchConfig::Check rules = [slob_texture_drawn](const ptree& fresh) {
-        WarnAndRefuse(GameConfigFindings(fresh, InstalledDataFiles(), slob_texture_drawn));
-    };
-    if (during_play) {
-        // A file that went bad while the match runs must not end the game:
-        // the record keeps the values of the last good load.
-        config_->reload(path, game_config_tree_, rules);
-    } else {
-        config_->load(path, game_config_tree_, rules);
-    }
+void Match::load_config() {
+    config_->load(ConfigPath(), game_config_tree_, ConfigRules());
+    apply_config();
+}
+
+void Match::reload_config() {
+    config_->reload(ConfigPath(), game_config_tree_, ConfigRules());
+    apply_config();
+}
+
+void Match::apply_config() {
     camera_->apply_settings(*config_);
     hud_font_->set_file((PathProvider::get_path(3) + config_->roundTimerFont).c_str(), Font::FONT_BITMAP);
 }

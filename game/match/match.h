@@ -237,7 +237,9 @@ public:
     // Starts a match on the level of the last preview's seed with a copy of
     // settings; the first team is drawn at random when asked. A set-up with
     // fewer than two teams or a team without members is refused with Error
-    // before anything changes. A failing step prints its error and raises
+    // before anything changes. A failing step prints its error on standard
+    // output, and on standard error as "quorvane: match start failed: "
+    // followed by it, as a failed start-up reports its cause, and raises
     // "Coulnd't complete Match::start_match. Some error occurred.".
     void start_match(MatchSettings const& settings, bool random_start_team);
     // The strength of the computer players: 0 easy, 1 normal, 2 hard.
@@ -261,10 +263,18 @@ private:
     static constexpr float PARALLAX_BASE_DEPTH = 100.0f;
 
     // Lifecycle and configuration (match.cpp).
-    // The first load of a start or preview fails with the reader's error
-    // or with the load rules' Error, one line per defect; a load during
-    // play keeps the last good values.
-    void load_config(bool during_play);
+    // Loads "game_config.info" for a start or a preview, held to the load
+    // rules, and hands it to the camera and the round-timer font. Fails
+    // with the reader's error or with the load rules' Error, one line per
+    // defect; the record then keeps its values.
+    void load_config();
+    // load_config for a match in play (a new layout of the screen): a file
+    // that has become unreadable or is refused is a warning, and the record
+    // keeps the values of the last good load, so that the match goes on.
+    void reload_config();
+    // Hands the record to the camera and points the round-timer font at the
+    // font it names.
+    void apply_config();
     // Level-edit snapshots in the snapshot buffer: the level's edit log
     // behind a magic number, and its replay onto the level. Nothing in the
     // game takes snapshots yet.

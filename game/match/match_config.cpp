@@ -159,9 +159,6 @@ constexpr float kMaxCameraSize = 10000.0f;
 constexpr float kMaxPanGain = 100.0f;
 // The shake's first swing in world units (2 shipped).
 constexpr float kMaxShakeAmplitude = 1000.0f;
-// The most swings an explosion shakes the camera with, as the level scene
-// counts them.
-constexpr float kMaxShakeSwings = 1000.0f;
 
 // A shake of n swings multiplies its swing by -camera.explosionShakeDamping
 // (0.75 shipped) n - 2 times, so above 1 the swings grow. Measured with the
@@ -171,7 +168,7 @@ constexpr float kMaxShakeSwings = 1000.0f;
 // The damping is kept where no swing grows past the largest first swing;
 // within 1 it never grows. The largest damping for the shake as read:
 float MaxShakeDamping(const MatchConfig::Camera& camera) {
-    const float swings = std::min(std::floor(camera.explosionShakeIterations), kMaxShakeSwings);
+    const float swings = static_cast<float>(ShakeSwings(camera.explosionShakeIterations));
     const float amplitude = std::fabs(camera.explosionShakeAmplitude);
     if (!(swings >= 3.0f) || !(amplitude > 0.0f)) return std::numeric_limits<float>::max();
     const double limit = std::pow(static_cast<double>(kMaxShakeAmplitude / amplitude), 1.0 / (swings - 2.0f));
@@ -495,6 +492,12 @@ void NoteLikelySlips(Findings& findings, const MatchConfig& c) {
 }
 
 }  // namespace
+
+int ShakeSwings(float iterations) {
+    if (!(iterations >= 1.0f)) return 0;  // no shake (also for NaN)
+    if (iterations > static_cast<float>(kMaxShakeSwings)) return kMaxShakeSwings;
+    return static_cast<int>(iterations);
+}
 
 ParticleHandler::ParticleDesc DefaultParticleDesc() {
     ParticleHandler::ParticleDesc d;

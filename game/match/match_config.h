@@ -51,6 +51,16 @@ struct StoneParticleDesc : ParticleHandler::ParticleDesc {
 // start of a round.
 constexpr int kMaxMines = 64;
 
+// Most swings of one explosion's camera shake: a count read from the
+// configuration beyond this would only pile up tweens.
+constexpr int kMaxShakeSwings = 1000;
+
+// The swings an explosion shakes the camera with for
+// "camera.explosionShakeIterations": its whole part, at most
+// kMaxShakeSwings; none below 1 (and for NaN). The level scene shakes with
+// this count, and the damping the record keeps is bounded for it.
+int ShakeSwings(float iterations);
+
 class MatchConfig {
 public:
     // The file's name in the configuration folder.

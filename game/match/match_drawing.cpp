@@ -98,7 +98,7 @@ void Match::transform(FrameTransform const& t) {
         scale_hud(std::min(w / design.width(), h / design.height()));
     }
 
-    load_config(true);
+    reload_config();
     // The fluids' render target and effects at the window's size.
     scene_.init_effects();
 }

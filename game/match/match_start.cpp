@@ -9,6 +9,7 @@
 #include "engine/physics/physics_handler.h"
 #include "engine/sfml/engine.h"
 #include "engine/widgets/widget.h"
+#include "game/app/console_report.h"
 #include "game/camera/action_camera_controller.h"
 #include "game/level/data_findings.h"
 #include "game/level/data_rules.h"
@@ -43,7 +44,7 @@ void CheckPlayable(MatchSettings const& settings) {
 }  // namespace
 
 void Match::show_level_preview(int seed, float aspect) {
-    load_config(false);
+    load_config();
     turn_tweens_.clear();
     // A match left paused must not stay paused in the preview (entering the
     // preview ends a wait the match was left in).
@@ -73,12 +74,15 @@ void Match::start_match(MatchSettings const& settings, bool random_start_team) {
         start_match_steps(settings, random_start_team);
     } catch (Error const& e) {
         std::cout << e.message() << std::endl;
+        // The error raised below says nothing of the cause, and standard
+        // error is where launchers and logs look for it.
+        ReportToStandardError(std::string("match start failed: ") + e.message());
         throw Error("Coulnd't complete Match::start_match. Some error occurred.");
     }
 }
 
 void Match::start_match_steps(MatchSettings const& settings, bool random_start_team) {
-    load_config(false);
+    load_config();
     const std::vector<bool>& cpu = settings.cpu_controlled();
     scene_.check_match_data(config_->numMines > 0, std::find(cpu.begin(), cpu.end(), true) != cpu.end());
     // The slob textures and screams of the characters that play.

@@ -159,14 +159,10 @@ void MatchResultsScreen::set_results(MatchStats const& stats) {
     // The labels take their size from the text as the window shows it: the
     // face of the window's text height is hinted to other proportions than
     // the reference face, so a label sized in reference units and then
-    // scaled would cut off the end of its text. A new table has no frame
-    // yet and hands its cells the identity: the first pass gives it one,
-    // through which the window's scale reaches the cells, and the second
-    // sizes them in the face the window shows. The tables are then aligned
+    // scaled would cut off the end of its text. The tables are then aligned
     // in reference units and mapped into the window again.
     root_->transform(MenuTransform());
-    root_->adjust_to_content(false);
-    root_->adjust_to_content(false);
+    SizeToContentAsShown(*root_, false);
     root_->transform(FrameTransform(false));
     root_->align_children(true);
     root_->transform(MenuTransform());

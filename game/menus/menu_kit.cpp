@@ -100,6 +100,19 @@ FrameTransform MenuTransform() {
                           Frame(offset_x, offset_y, offset_x + target_w, offset_y + target_h), false);
 }
 
+void SizeToContentAsShown(Widget& widget, bool resize_self) {
+    // A text widget measures its text in the face of its transform's scale,
+    // and the window's face is hinted to other proportions than the
+    // reference face, so text measured in the one is cut off in the other.
+    // A widget without a frame yet (a new table, an info box never shown)
+    // hands its children the identity: the first pass measures them in the
+    // reference face but gives the widget its frame, through which the
+    // window's scale reaches them; the second measures them as the window
+    // shows them.
+    widget.adjust_to_content(resize_self);
+    widget.adjust_to_content(resize_self);
+}
+
 SmartPtr<WidgetStyleMap> MenuWidgetStyles(const char* group) {
     return WidgetStyleMapFromConfig(group, DefaultWidgetStyleConfig(), DefaultStyleMap());
 }

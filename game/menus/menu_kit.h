@@ -51,6 +51,11 @@ Frame MenuReferenceFrame();
 // design centred in the window.
 FrameTransform MenuTransform();
 
+// widget.adjust_to_content(resize_self) with its text measured as the
+// window shows it, under the window's transform: sized twice, since a
+// widget not laid out yet hands its children no scale.
+void SizeToContentAsShown(Widget& widget, bool resize_self);
+
 // A new menu button owned by parent's widget tree, with the "menuButton"
 // styles and frame; state adds to its state bits. The caller connects its
 // click signal.

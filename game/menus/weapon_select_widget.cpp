@@ -10,6 +10,7 @@
 #include "engine/widgets/widget_style_config.h"
 #include "game/app/int_to_string.h"
 #include "game/menus/grid_widget.h"
+#include "game/menus/menu_kit.h"
 
 #include <boost/optional.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -208,13 +209,8 @@ void WeaponSelectWidget::show_info_box(ButtonWidget* button) {
     info_box_->enable_state(WS_VISIBLE);
     if (auto* text = dynamic_cast<TextWidget*>(info_box_->widget_at(0, 0))) text->set_text(captions.c_str());
     if (auto* text = dynamic_cast<TextWidget*>(info_box_->widget_at(0, 1))) text->set_text(values.c_str());
-    // Until the box has a frame it hands its cells the identity, and they
-    // would measure their text in the reference face, which the window's
-    // face outgrows: the first pass gives the box a frame, through which
-    // the display's scale reaches the cells, and the second measures their
-    // text as the window shows it.
-    info_box_->adjust_to_content(true);
-    info_box_->adjust_to_content(true);
+    // Measured as the window shows the text from the box's first showing on.
+    SizeToContentAsShown(*info_box_, true);
     info_box_->align_children(true);
 
     // Beside the button: the box's bottom-left corner on the button's

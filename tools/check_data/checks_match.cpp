@@ -26,10 +26,11 @@ void CheckCharacters(Checker& c) {
     ptree const* tree = c.config(file);
     if (!tree) return;
     std::set<std::string> names;
-    int index = 0;
+    int count = 0;
     for (auto const& entry : *tree) {
         if (entry.first != "character") continue;
-        std::string const key = "character[" + std::to_string(index++) + "]";
+        int const index = count++;
+        std::string const key = "character[" + std::to_string(index) + "]";
         ptree const& ch = entry.second;
         auto const name = ch.get_optional<std::string>("name");
         if (!name)
@@ -62,15 +63,7 @@ void CheckCharacters(Checker& c) {
             c.add(file, key + ".voiceFile", "missing");
             continue;
         }
-        std::vector<std::string> screams;
-        try {
-            screams = vo::ScreamFiles(c.folder("config") + voice);
-        } catch (std::exception const& e) {
-            c.add(file, key + ".voiceFile", "'" + voice + "' cannot be read: " + e.what());
-            continue;
-        }
-        if (screams.empty()) c.warn(voice, "screams", "lists no scream: the character's slobs stay silent");
-        for (std::string const& scream : screams) c.file(c.sound(scream), voice, "screams.file", "sound", scream);
+        c.add(vo::VoiceFileFindings(index, voice, c.folder("config"), c.files()));
     }
     if (names.size() < 2) c.add(file, "character", "the menus need at least 2 characters");
 }

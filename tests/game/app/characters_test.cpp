@@ -3,12 +3,16 @@
 #include "character_files.h"
 #include "engine/audio/sound_handler.h"
 #include "engine/core/error.h"
+#include "engine/core/path_provider.h"
 #include "engine/core/resources.h"
+#include "game/level/data_files.h"
+#include "game/level/data_findings.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vo {
 namespace {
@@ -143,6 +147,55 @@ TEST_F(CharacterHandlerTest, ScreamsComeFromTheVoiceFileInOrder) {
     EXPECT_TRUE(LoadScreams(character).empty());
     character.voiceFile = "missing.info";
     EXPECT_THROW(LoadScreams(character), std::runtime_error);
+}
+
+// The one reading of a voice file's screams that a match's start and the
+// data checker share: an unreadable voice file named at the character's
+// entry, each scream that is missing or does not decode at the voice file,
+// and a voice without screams a warning, which the match leaves to the
+// checker.
+TEST_F(CharacterHandlerTest, AVoiceFileIsHeldToItsScreams) {
+    files.write("voice.info", "screams\n{\n file a.wav\n file gone.wav\n file bad.wav\n}\n");
+    files.write("quiet.info", "notScreams 1\n");
+    DataFiles sounds;
+    sounds.sound = [](std::string const& name) {
+        return name == "gone.wav" ? FileState::missing : name == "bad.wav" ? FileState::does_not_load : FileState::loads;
+    };
+    std::string const folder = files.path() + "/";
+    struct Case {
+        std::string voice;
+        std::vector<std::string> defects, warnings;
+    };
+    Case const cases[] = {
+        {"voice.info",
+         {"voice.info: screams.file: no sound file 'gone.wav'",
+          "voice.info: screams.file: sound file 'bad.wav' does not decode"},
+         {}},
+        {"quiet.info", {}, {"quiet.info: screams: lists no scream: the character's slobs stay silent"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.voice);
+        DataFindings const found = VoiceFileFindings(2, c.voice, folder, sounds);
+        EXPECT_EQ(found.defects, c.defects);
+        EXPECT_EQ(found.warnings, c.warnings);
+    }
+    DataFindings const unread = VoiceFileFindings(2, "missing.info", folder, sounds);
+    ASSERT_EQ(unread.defects.size(), 1u);
+    EXPECT_EQ(unread.defects[0].rfind("characters.info: character[2].voiceFile: 'missing.info' cannot be read: ", 0), 0u)
+        << unread.defects[0];
+
+    // The match's check of a character that plays: the same refusals, no
+    // warning.
+    PathProvider::set_path(1, folder);
+    CharacterDesc character;
+    character.index = 2;
+    character.textureName.clear();
+    for (Case const& c : cases) {
+        character.voiceFile = c.voice;
+        DataFindings const found = CharacterFileFindings(character, sounds);
+        EXPECT_EQ(found.defects, c.defects);
+        EXPECT_TRUE(found.warnings.empty());
+    }
 }
 
 TEST(TeamDescTest, DefaultRecord) {

@@ -1,7 +1,8 @@
-// The load rules of weapons.info, items.info and game_config.info: on small
-// trees, each broken tree gives its one line, a refusal or a warning, a
-// sound tree none; on changed copies of the shipped files, every demand the
-// game makes of them later, and what the game's readers handle themselves.
+// The load rules of weapons.info, items.info, game_config.info and the
+// pictures of ingame_widget_styles.info: on small trees, each broken tree
+// gives its one line, a refusal or a warning, a sound tree none; on changed
+// copies of the shipped files, every demand the game makes of them later,
+// and what the game's readers handle themselves.
 
 #include "game/level/data_rules.h"
 
@@ -310,6 +311,28 @@ TEST(ItemRules, EachFindingNamesItsKey) {
         SCOPED_TRACE(c.to);
         ExpectFindings(items(Replace(kItems, c.from, c.to)), c);
     }
+}
+
+// The pictures of the head-up display, at the keys the data checker names
+// them by; the settings group holds no styles.
+TEST(IngameStylesRules, EachPictureIsCheckedAtItsStyleKey) {
+    ptree const styles = Info(R"(
+timer { default { image { name background texture broken.png } color { name textColor r 1 } }
+        pressed { image { name background texture hud.png srcFrame { left 0 top 0 right one bottom 9 } } } }
+lifebar { default { image { name bar texture missing.png } image { name background } } }
+worldRotateIconImage { texture missing_icon.png srcFrame { left 0 top 0 right 64 bottom 64 } }
+general { weaponButtonTextScale 0.75 notAStyle { image { texture missing_general.png } } }
+)");
+    vo::DataFindings const found = vo::IngameStylesFindings(styles, Files());
+    EXPECT_THAT(found.defects,
+                ElementsAre("ingame_widget_styles.info: timer.default.image.texture: texture file 'broken.png' does not "
+                            "decode",
+                            testing::StartsWith("ingame_widget_styles.info: timer.pressed.image.srcFrame: "),
+                            "ingame_widget_styles.info: lifebar.default.image.texture: no texture file 'missing.png'",
+                            "ingame_widget_styles.info: lifebar.default.image.texture: missing",
+                            "ingame_widget_styles.info: worldRotateIconImage.texture: no texture file "
+                            "'missing_icon.png'"));
+    EXPECT_THAT(found.warnings, IsEmpty());
 }
 
 TEST(GameConfigRules, TheNamedFilesIncludeTheReadersDefaults) {

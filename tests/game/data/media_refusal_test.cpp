@@ -2,7 +2,8 @@
 // removed, in a copy of the data folder: the checker refuses it with a line
 // naming it (a music file: a warning naming it, the track stays silent);
 // the application's start-up check refuses what the menus read, and a
-// match's start refuses what a match reads, before its first turn.
+// match's start refuses what a match reads, before its first turn, with the
+// file's line on standard output and on standard error.
 
 #include "checker.h"
 
@@ -170,18 +171,17 @@ TEST(ShippedMediaFiles, EachGarbledOrRemovedIsRefusedBeforeItsFirstUse) {
             if (in_a_match) {
                 bool refused = false;
                 testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
                 try {
                     env.match().start_match(teams, false);
                 } catch (vo::Error const&) {
                     refused = true;
                 }
+                std::string const errors = testing::internal::GetCapturedStderr();
                 std::string const said = testing::internal::GetCapturedStdout();
                 EXPECT_TRUE(refused) << "the match started";
-                // The load rules' line, or the resource manager's error.
-                EXPECT_TRUE(said.find(fault) != std::string::npos ||
-                            said.find("Resource not found for key " + name) != std::string::npos)
-                    << "the refusal does not name the file:\n"
-                    << said;
+                EXPECT_NE(said.find(fault), std::string::npos) << "the refusal does not name the file:\n" << said;
+                EXPECT_NE(errors.find(fault), std::string::npos) << "standard error does not name the file:\n" << errors;
                 match_refused += refused ? 1 : 0;
             }
         }

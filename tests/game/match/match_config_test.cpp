@@ -1,6 +1,12 @@
 #include "game/match/match_config.h"
 
+#include "match_scenarios.h"
+
 #include "engine/core/error.h"
+#include "engine/core/path_provider.h"
+#include "game/behaviors/game_events.h"
+#include "support/game/level_scene_harness.h"
+#include "support/game/scene_checks.h"
 
 #include "support/engine/media_files.h"
 #include "support/grid/stdout_capture.h"
@@ -16,7 +22,9 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -396,11 +404,16 @@ TEST(MatchConfigKeys, EveryKeyThatDoesNotReadIsReportedWithItsDefault) {
     EXPECT_EQ(layer_keys, 2 * 17);
 }
 
-// The largest shake damping for the default shake (5 swings of 2 units: its
-// swing multiplied 3 times stays within 1000 units) and the largest body
-// damping for the default transition of a second (60 frames, 5 times in all).
-const double ShakeLimit = F(std::pow(500.0, 1.0 / 3.0));
-const double DampingLimit = F(std::pow(5.0, 1.0 / 60.0));
+// The largest magnitude the record keeps for key with the other keys of
+// others: what a far larger value is brought down to. Whether the match
+// plays at that bound is MatchConfigBounds' test.
+double BoundOf(const std::string& key, const ptree& others = ptree()) {
+    ptree tree = others;
+    tree.put(key, "1e30");
+    MatchConfig config;
+    config.read_quietly(tree);
+    return key == "newTurnBodyDamping" ? config.newTurnBodyDamping : config.camera.explosionShakeDamping;
+}
 
 // Values the match cannot run with are brought into range when read, each
 // with one warning that names the key, the value read and the value used.
@@ -410,6 +423,8 @@ TEST(MatchConfigKeys, ValuesThatWouldStallTheMatchOrBreakItsArithmeticAreRepaire
         std::string value;
         double used;
     };
+    const double ShakeLimit = BoundOf("camera.explosionShakeDamping");
+    const double DampingLimit = BoundOf("newTurnBodyDamping");
     const std::vector<Case> cases = {
         {"newTurnTransitionTime", "0", 1.0 / 60.0},
         {"newTurnTransitionTime", "-2", 1.0 / 60.0},
@@ -572,7 +587,8 @@ TEST(MatchConfigKeys, BoundsThatDependOnOtherKeysFollowThem) {
         {"roundTime 0\naimRotationSpeed 9.3e-4", {}},
         // 120 frames: 1.02 compounds past 5 times.
         {"newTurnTransitionTime 2\nnewTurnBodyDamping 1.02",
-         {"newTurnBodyDamping: 1.02" + out + ShownOf(F(std::pow(5.0, 1.0 / 120.0))) + " used"}},
+         {"newTurnBodyDamping: 1.02" + out + ShownOf(BoundOf("newTurnBodyDamping", Info("newTurnTransitionTime 2"))) +
+          " used"}},
         // One frame: at most 2, where the fast settle stops calming.
         {"newTurnTransitionTime 0\nnewTurnBodyDamping 3",
          {"newTurnTransitionTime: 0" + out + ShownOf(1.0 / 60.0) + " used", "newTurnBodyDamping: 3" + out + "2 used"}},
@@ -588,6 +604,89 @@ TEST(MatchConfigKeys, BoundsThatDependOnOtherKeysFollowThem) {
         std::vector<std::string> expected;
         for (const std::string& line : c.lines) expected.push_back("game_config.info: " + line);
         EXPECT_EQ(config.read_quietly(Info(c.info)), expected) << c.info;
+    }
+}
+
+// A float as text that reads back as the same float.
+std::string Exactly(double v) {
+    std::ostringstream text;
+    text << std::setprecision(std::numeric_limits<float>::max_digits10) << v;
+    return text.str();
+}
+
+// The dampings whose bounds follow other keys, each at its bound: read
+// silently, and played through a turn transition and an explosion's shake
+// with every body and the camera finite, the shake's swings never past the
+// largest first swing (1000 units); just past the bound a value is brought
+// back to it with its line.
+TEST(MatchConfigBounds, DampingsPlayAtTheirBoundAndArePulledBackFromPastIt) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> others;  // keys the bounds follow
+        float sign;
+    };
+    const Case cases[] = {
+        {{}, 1.0f},
+        {{}, -1.0f},
+        // A longer transition, and a shake of many wide swings.
+        {{{"newTurnTransitionTime", "2"}, {"camera.explosionShakeIterations", "20"},
+          {"camera.explosionShakeAmplitude", "50"}},
+         1.0f},
+    };
+    const std::vector<std::string> keys = {"newTurnBodyDamping", "camera.explosionShakeDamping"};
+    const std::string shipped = vo_test::ShippedConfig("game_config.info");
+    vo_test::GameEnvironment env(vo_test::AppSetup(), {{"game_config.info", shipped}});
+    vo::Match& match = env.match();
+    vo::MatchInternals inside(match);
+    vo::SetMatchSeedOverride(vo_test::kSetUpSeed);
+    match.show_level_preview(vo_test::kLevelSeed, -1.0f);
+    bool pushed = false;
+    for (const Case& c : cases) {
+        ptree others;
+        for (const auto& other : c.others) others.put(other.first, other.second);
+        ptree played = Info(shipped);
+        for (const auto& other : c.others) played.put(other.first, other.second);
+        SCOPED_TRACE(std::to_string(c.others.size()) + " other keys, sign " + ShownOf(c.sign));
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            const double bound = c.sign * BoundOf(key, others);
+            ptree at = others;
+            at.put(key, Exactly(bound));
+            MatchConfig config;
+            EXPECT_EQ(config.read_quietly(at), std::vector<std::string>());
+            const double past = std::nextafter(static_cast<float>(bound), c.sign * HUGE_VALF);
+            at.put(key, Exactly(past));
+            EXPECT_EQ(config.read_quietly(at), std::vector<std::string>{"game_config.info: " + key + ": " + ShownOf(past) +
+                                                                        " is out of range, " + ShownOf(bound) + " used"});
+            played.put(key, Exactly(bound));
+        }
+        boost::property_tree::write_info(vo::PathProvider::get_path(1) + MatchConfig::FILE_NAME, played);
+        match.start_match(vo_test::TeamsOf(2, 2), false);
+        if (!pushed) env.push_match();
+        pushed = true;
+        vo::LevelScene& scene = inside.scene();
+        float widest_swing = 0.0f;
+        std::string fault;
+        auto step = [&](int count) {
+            for (int i = 0; i < count && fault.empty(); ++i) {
+                env.step();
+                fault = vo_test::NonFiniteIn(scene);
+                if (!vo_test::Finite(inside.camera()->position())) fault = "the camera";
+                const vo::vector3 s = inside.camera()->shake_offset();
+                widest_swing = std::max(widest_swing, std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z));
+            }
+        };
+        // Through the start and the first turn's transition.
+        for (int i = 0; i < 60 * 10 && fault.empty() && match.phase() != vo::MatchPhase::play; ++i) step(1);
+        EXPECT_EQ(match.phase(), vo::MatchPhase::play);
+        // A blast under the first slob shakes the camera.
+        vo::vector3 at;
+        ASSERT_TRUE(vo::GetPosition(inside.slobs()[0].entity, at));
+        at.y -= 3.0f;
+        scene.create_explosion(at, scene.weapons.get_child("explosionTypes.normal"), vo::ClusterDesc());
+        step(60);
+        EXPECT_EQ(fault, "") << "is not finite";
+        EXPECT_GT(widest_swing, 0.0f) << "the camera did not shake";
+        EXPECT_LE(widest_swing, 1000.0f * 1.001f);
     }
 }
 

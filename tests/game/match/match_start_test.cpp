@@ -133,7 +133,8 @@ TEST(MatchStart, RefusesSetUpsThatCannotBePlayedBeforeAnythingChanges) {
 
 // Without mines to lay and without a computer team, a match needs neither
 // "mine" nor "grenade"; a computer team's match without "grenade" is refused
-// at its start, naming it, before the display is built.
+// at its start, naming it on standard output and on standard error, before
+// the display is built.
 TEST(MatchStart, NeedsMineAndGrenadeOnlyForMinesAndComputerTeams) {
     std::string game_config = vo_test::ShippedConfig("game_config.info");
     const std::string mines = "\nnumMines ";
@@ -147,11 +148,13 @@ TEST(MatchStart, NeedsMineAndGrenadeOnlyForMinesAndComputerTeams) {
     match.show_level_preview(vo_test::kLevelSeed, -1.0f);
 
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_THROW(match.start_match(vo_test::TeamsOf(2, 1, true), false), vo::Error);
+    const std::string errors = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("weapons.info: grenade: no weapon description (the match throws 'grenade' by name)"),
-              std::string::npos)
-        << out;
+    const std::string refusal = "weapons.info: grenade: no weapon description (the match throws 'grenade' by name)";
+    EXPECT_NE(out.find(refusal), std::string::npos) << out;
+    EXPECT_EQ(errors, "quorvane: match start failed: " + refusal + "\n") << errors;
     EXPECT_FALSE(vo::Inspect(match).hud_built());
 
     match.start_match(vo_test::TeamsOf(2, 1), false);
