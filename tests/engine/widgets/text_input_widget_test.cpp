@@ -247,6 +247,22 @@ protected:
         FAIL() << "engine time never reached the phase";
     }
 
+    // cursor_pixel drawn within [low, high) of the engine's second: a draw
+    // that a busy machine stretched past the phase is drawn again.
+    vo_test::Rgba cursor_pixel_in_phase(vo_test::TestWindow& window, ProbeInput& input, float low, float high) {
+        Engine& engine = Engine::instance();
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            wait_for_phase(low, high);
+            const float start = engine.time();
+            const vo_test::Rgba pixel = cursor_pixel(window, input);
+            const float end = engine.time();
+            const float phase = end - std::floor(end);
+            if (std::floor(end) == std::floor(start) && phase >= low && phase < high) return pixel;
+        }
+        ADD_FAILURE() << "no draw finished within the phase " << low << " .. " << high;
+        return vo_test::Rgba{};
+    }
+
     // Draws the field and reads the pixel in the middle of where its cursor
     // would be.
     vo_test::Rgba cursor_pixel(vo_test::TestWindow& window, ProbeInput& input) {
@@ -276,14 +292,12 @@ TEST_F(Cursor, BlinksOnlyWithFocus) {
     // Black at three quarters over white.
     const vo_test::Rgba cursor{64, 64, 64, 255};
 
-    wait_for_phase(0.6f, 0.9f);
-    EXPECT_TRUE(vo_test::ColorNear(cursor_pixel(window, input), white, 3));
+    EXPECT_TRUE(vo_test::ColorNear(cursor_pixel_in_phase(window, input, 0.6f, 0.9f), white, 3));
 
     input.set_focus();
-    wait_for_phase(0.6f, 0.9f);
-    EXPECT_TRUE(vo_test::ColorNear(cursor_pixel(window, input), cursor, 3)) << cursor_pixel(window, input);
-    wait_for_phase(0.1f, 0.4f);
-    EXPECT_TRUE(vo_test::ColorNear(cursor_pixel(window, input), white, 3));
+    const vo_test::Rgba shown = cursor_pixel_in_phase(window, input, 0.6f, 0.9f);
+    EXPECT_TRUE(vo_test::ColorNear(shown, cursor, 3)) << shown;
+    EXPECT_TRUE(vo_test::ColorNear(cursor_pixel_in_phase(window, input, 0.1f, 0.4f), white, 3));
 }
 
 }  // namespace
