@@ -346,7 +346,11 @@ enum class BoundKept { kept, refused_with_others, not_kept };
 // float step at a time, for at most 64 steps, until the load neither
 // repairs nor refuses it.
 BoundKept AtBound(Mutant const& m, Bound const& bound, Mutant& out) {
-    ptree const shipped = Shipped(m.file);
+    // Each file is read once for all its bounds.
+    static std::map<std::string, ptree> parsed;
+    auto found_file = parsed.find(m.file);
+    if (found_file == parsed.end()) found_file = parsed.emplace(m.file, Shipped(m.file)).first;
+    ptree const& shipped = found_file->second;
     float value = static_cast<float>(NumberAt(bound.text));
     std::string text = bound.text;
     for (int step = 0; step < 64; ++step) {
